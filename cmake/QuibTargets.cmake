@@ -1,0 +1,45 @@
+# Helpers that keep each folder's CMakeLists.txt down to its dependencies.
+
+set(QUIB_WARNINGS -Wall -Wextra -Werror)
+
+# quib_library(<name> [DEPS <targets>...])
+# One static library per source folder, built from every .cpp in it. A folder
+# that so far holds only headers becomes an interface library.
+function(quib_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_compile_options(${name} PRIVATE ${QUIB_WARNINGS})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# quib_test_folder(<name> LIBS <targets>... [DISPLAY])
+# One GoogleTest executable per test folder, from every .cpp in it. DISPLAY
+# marks tests that use the X display (windows, pointer, OpenGL): they take the
+# display one at a time so that pointer and focus tests do not disturb each other.
+function(quib_test_folder name)
+  cmake_parse_arguments(ARG "DISPLAY" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_compile_options(${name} PRIVATE ${QUIB_WARNINGS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    QUIB_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}"
+    QUIB_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  set(props TIMEOUT 600)
+  if(ARG_DISPLAY)
+    list(APPEND props RESOURCE_LOCK x11display)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${props})
+endfunction()

@@ -1,0 +1,18 @@
+// The real window behind an HWND, for the other stand-ins: the Direct3D device
+// renders into the SDL window, GDI paints into the X window.
+#pragma once
+
+#include "platform/win32/win_types.h"
+
+struct SDL_Window;
+
+// The SDL window of a top-level window made by CreateWindowEx (created with
+// SDL_WINDOW_OPENGL so that a device can render into it); null for a child
+// window inside a foreign window, and for an unknown handle.
+SDL_Window* SdlWindowOf(HWND window);
+
+// The X window id of any window made by CreateWindowEx; 0 for an unknown handle.
+unsigned long X11WindowOf(HWND window);
+
+// The X display the windows live on (the one SDL uses); null without a display.
+struct _XDisplay* X11DisplayOf(HWND window);
