@@ -22,7 +22,7 @@ inline float Length(const Vec3& v) { return std::sqrt(Dot(v, v)); }
 inline Vec3 Normalize(const Vec3& v) {
     float length = Length(v);
     if (length == 0.0f) return {0.0f, 0.0f, 0.0f};
-    return v * (1.0f / length);
+    return {v.x / length, v.y / length, v.z / length};
 }
 
 // Laid out exactly as the device reads it straight from memory.
