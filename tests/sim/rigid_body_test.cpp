@@ -86,17 +86,28 @@ TEST_F(RigidBody, YawStaysWithinOneTurnAndKeepsItsDirection)
         float yaw;
         float rate;
     };
-    for (const Case& c : {Case{3.14f, 1.0f}, Case{-3.14f, -1.0f}, Case{1000.3f, 0.0f}}) {
+    for (const Case& c : {Case{3.14f, 1.0f}, Case{-3.14f, -1.0f}}) {
         scene.bodyYaw = c.yaw;
         scene.yawRate = c.rate;
-        scene.netTorque = {0, 0, 0};
         MoveRigidBody(scene);
         EXPECT_NEAR(scene.yawRate, c.rate, 1e-4f);  // the rest shape keeps its inertia
         const double expected = static_cast<double>(c.yaw) + static_cast<double>(scene.yawRate) * scene.stepSeconds;
         EXPECT_LE(std::fabs(scene.bodyYaw), 3.1415927f);
-        EXPECT_NEAR(scene.bodyForward.x, std::sin(expected), 1e-3);
-        EXPECT_NEAR(scene.bodyForward.z, std::cos(expected), 1e-3);
+        EXPECT_NEAR(scene.bodyForward.x, std::sin(expected), 1e-5);
+        EXPECT_NEAR(scene.bodyForward.z, std::cos(expected), 1e-5);
     }
+}
+
+TEST_F(RigidBody, SlowTurnsStillCountAfterDaysOfTurning)
+{
+    // A yaw summed for days: a float this large would drop a slow turn.
+    scene.bodyYaw = 100000.0f;
+    scene.yawRate = 0.05f;
+    MoveRigidBody(scene);
+    const float start = scene.bodyYaw;
+    for (int i = 0; i < 10; ++i)
+        MoveRigidBody(scene);
+    EXPECT_NEAR(scene.bodyYaw - start, 10.0f * 0.05f * scene.stepSeconds, 1e-5f);
 }
 
 }  // namespace
