@@ -8,11 +8,13 @@
 
 namespace {
 
-constexpr float kDegrees = 0.017453292f;
+constexpr double kDegrees = 0.017453292;
 
-float UnitRandom()
+// The camera's draws are wide: each shot value is worked out in double and
+// rounded once when stored.
+double UnitRandom()
 {
-    return static_cast<float>(SceneRand()) / 32767.0f;
+    return SceneRand() / 32767.0;
 }
 
 void CutToWideShot(SceneState& scene, const Vec3& follow)
@@ -20,7 +22,7 @@ void CutToWideShot(SceneState& scene, const Vec3& follow)
     const float x = follow.x, z = follow.z;
     scene.shotKind = 1;
     scene.shotTimer = 0.0f;
-    scene.shotDuration = 4.0f + 2.0f * UnitRandom();
+    scene.shotDuration = static_cast<float>(4.0 + 2.0 * UnitRandom());
     // Later rules override earlier ones.
     if (x / 2.0f < z && -x / 2.0f < z) {
         scene.cameraEye.x = x;
@@ -39,7 +41,7 @@ void CutToWideShot(SceneState& scene, const Vec3& follow)
         scene.cameraEye.z = z;
     }
     scene.cameraEye.y = follow.y;
-    scene.shotFov = 0.43633232f + 20.0f * UnitRandom() * kDegrees;
+    scene.shotFov = static_cast<float>(0.43633232 + 20.0 * UnitRandom() * kDegrees);
 }
 
 void CutToTelephotoShot(SceneState& scene, const Vec3& follow)
@@ -47,8 +49,8 @@ void CutToTelephotoShot(SceneState& scene, const Vec3& follow)
     const float x = follow.x, y = follow.y, z = follow.z;
     scene.shotKind = 0;
     scene.shotTimer = 0.0f;
-    scene.shotDuration = 8.0f + 4.0f * UnitRandom();
-    scene.shotFov = (7.0f + 5.0f * UnitRandom()) * kDegrees;
+    scene.shotDuration = static_cast<float>(8.0 + 4.0 * UnitRandom());
+    scene.shotFov = static_cast<float>((7.0 + 5.0 * UnitRandom()) * kDegrees);
 
     // The eye stands on the side of the farther pole; a tie takes (-50, 0, 0).
     const Vec3 level(x, 0.0f, z);
@@ -93,11 +95,11 @@ void InitFirstDraw(SceneState& scene)
     if (scene.frameFov != 0.0f)
         return;
     scene.frameFov = scene.shotFov;
-    scene.shotDuration = 13.0f + 4.0f * UnitRandom();
-    scene.cameraEye.y = 30.0f + 70.0f * (2.0f * UnitRandom() - 1.0f);
-    const float a = 180.0f * UnitRandom() * kDegrees;
-    scene.cameraEye.x = 120.0f * std::cos(a);
-    scene.cameraEye.z = 120.0f * std::sin(a);
+    scene.shotDuration = static_cast<float>(13.0 + 4.0 * UnitRandom());
+    scene.cameraEye.y = static_cast<float>(30.0 + 70.0 * (2.0 * UnitRandom() - 1.0));
+    const double a = 180.0 * UnitRandom() * kDegrees;
+    scene.cameraEye.x = static_cast<float>(120.0 * std::cos(a));
+    scene.cameraEye.z = static_cast<float>(120.0 * std::sin(a));
     InitColourOnFirstDraw(scene);
 }
 

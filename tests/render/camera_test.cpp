@@ -12,9 +12,9 @@ namespace {
 
 constexpr float kDegree = 0.017453292f;
 
-float Draw()
+double WideDraw()
 {
-    return static_cast<float>(SceneRand()) / 32767.0f;
+    return SceneRand() / 32767.0;
 }
 
 class Camera : public ::testing::Test {
@@ -36,19 +36,21 @@ protected:
 
 TEST_F(Camera, FirstDrawSetsTheFirstTelephotoShotThenTheHue)
 {
-    SeedSceneRandom(21);
-    const float duration = 13.0f + 4.0f * Draw();
-    const float height = 30.0f + 70.0f * (2.0f * Draw() - 1.0f);
-    const float angle = 180.0f * Draw() * kDegree;
-    const double hue = 0.1 + 359.8 * (SceneRand() / 32767.0);
+    // Seed 1's second draw gives a different eye height when worked out in
+    // float instead of double.
+    SeedSceneRandom(1);
+    const float duration = static_cast<float>(13.0 + 4.0 * WideDraw());
+    const float height = static_cast<float>(30.0 + 70.0 * (2.0 * WideDraw() - 1.0));
+    const double angle = 180.0 * WideDraw() * 0.017453292;
+    const double hue = 0.1 + 359.8 * WideDraw();
 
-    SeedSceneRandom(21);
+    SeedSceneRandom(1);
     InitFirstDraw(scene);
     EXPECT_EQ(scene.frameFov, 0.15707964f);
     EXPECT_EQ(scene.shotDuration, duration);
     EXPECT_EQ(scene.cameraEye.y, height);
-    EXPECT_FLOAT_EQ(scene.cameraEye.x, 120.0f * std::cos(angle));
-    EXPECT_FLOAT_EQ(scene.cameraEye.z, 120.0f * std::sin(angle));
+    EXPECT_EQ(scene.cameraEye.x, static_cast<float>(120.0 * std::cos(angle)));
+    EXPECT_EQ(scene.cameraEye.z, static_cast<float>(120.0 * std::sin(angle)));
     EXPECT_GE(scene.cameraEye.z, 0.0f);
     EXPECT_EQ(scene.creatureHue, hue);
     EXPECT_EQ(scene.creatureSaturation, 0.8);
@@ -133,6 +135,11 @@ TEST_F(Camera, WideCutPlacesTheEyeOnOneOfTheRoomsLines)
 
 TEST_F(Camera, TelephotoCutStandsOnTheFartherPolesSide)
 {
+    // Seed 2's field of view comes out different when worked out in float.
+    SeedSceneRandom(2);
+    const float duration = static_cast<float>(8.0 + 4.0 * WideDraw());
+    const float fov = static_cast<float>((7.0 + 5.0 * WideDraw()) * 0.017453292);
+    SeedSceneRandom(2);
     ExpireShot(1, {0, 30, 40});  // a tie: the pole (-50, 0, 0) counts as farther
     DirectCamera(scene);
     EXPECT_EQ(scene.shotKind, 0);
@@ -140,8 +147,8 @@ TEST_F(Camera, TelephotoCutStandsOnTheFartherPolesSide)
     EXPECT_FLOAT_EQ(scene.cameraEye.x, -100.0f * dir.x);
     EXPECT_FLOAT_EQ(scene.cameraEye.z, 40.0f - 100.0f * dir.z);
     EXPECT_EQ(scene.cameraEye.y, 30.0f);
-    EXPECT_GE(scene.shotDuration, 8.0f);
-    EXPECT_LE(scene.shotDuration, 12.0f);
+    EXPECT_EQ(scene.shotDuration, duration);
+    EXPECT_EQ(scene.shotFov, fov);
 
     ExpireShot(1, {80, 30, 0});
     DirectCamera(scene);
