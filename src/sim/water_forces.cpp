@@ -37,7 +37,8 @@ FinTriangle Triangle(const Vec3 (&upper)[11], const Vec3 (&lower)[11])
     t.tipUpper = upper[10];
     t.tipLower = lower[10];
     t.root = (upper[0] + lower[0]) * 0.5f;
-    t.centroid = (t.tipUpper + t.tipLower + t.root) * (1.0f / 3.0f);
+    const Vec3 sum = t.tipUpper + t.tipLower + t.root;
+    t.centroid = Vec3(sum.x / 3.0f, sum.y / 3.0f, sum.z / 3.0f);
     return t;
 }
 
