@@ -269,6 +269,8 @@ void FinishDestroy(HWND window, bool nativeGone) {
     if (record->menu != nullptr) DestroyMenu(record->menu);
     if (record->sdlWindow != nullptr) {
         SDL_DestroyWindow(record->sdlWindow);
+        // Gone for other connections too before DestroyWindow returns.
+        if (SdlXDisplay() != nullptr) XSync(SdlXDisplay(), False);
     } else if (Display* display = OwnXDisplay(); display != nullptr && !nativeGone) {
         XErrorTrap trap(display);
         XDestroyWindow(display, ToXWindow(window));
