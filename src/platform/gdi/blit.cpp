@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -97,6 +98,10 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int s
     // Mirroring by negative sizes is not supported.
     if (width < 0 || height < 0 || sourceWidth < 0 || sourceHeight < 0) return FALSE;
     if (width == 0 || height == 0 || sourceWidth == 0 || sourceHeight == 0) return TRUE;
+    // Areas reaching past the int range cannot be addressed.
+    const auto fits = [](int start, int size) { return static_cast<long long>(start) + size <= INT_MAX; };
+    if (!fits(x, width) || !fits(y, height) || !fits(sourceX, sourceWidth) || !fits(sourceY, sourceHeight))
+        return FALSE;
 
     const Area target{x, y, width, height};
     const Area area{sourceX, sourceY, sourceWidth, sourceHeight};
