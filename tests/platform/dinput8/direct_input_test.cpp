@@ -10,10 +10,6 @@
 #include <X11/Xlib.h>
 #include <unistd.h>
 
-// libdbus loses one read buffer when SDL starts its D-Bus session through
-// autolaunch; not ours to free. Weak, so that a library's own list wins.
-extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
-
 namespace {
 
 // The action map the screensaver registers: two genre axes and six keys.

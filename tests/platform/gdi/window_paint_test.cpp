@@ -8,10 +8,6 @@
 #include <unistd.h>
 #include <X11/Xutil.h>
 
-// libdbus loses one read buffer when SDL starts its D-Bus session through
-// autolaunch; not ours to free. Weak, so that a library's own list wins.
-extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
-
 namespace {
 
 // A 2 x 2 picture with one colour per quarter: stretching it shows where
