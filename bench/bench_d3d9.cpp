@@ -5,28 +5,12 @@
 // rasteriser threads); "gl_calls" is the OpenGL calls one frame makes.
 #include <benchmark/benchmark.h>
 
-#include <SDL2/SDL.h>
-
 #include <cmath>
-#include <map>
 #include <vector>
 
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/d3d9_test_hooks.h"
-#include "platform/win32/native_window.h"
-
-namespace {
-
-std::map<HWND, SDL_Window*> windows;
-
-}  // namespace
-
-// Until the window layer is merged, the benchmark's window is looked up here.
-SDL_Window* SdlWindowOf(HWND window)
-{
-    const auto found = windows.find(window);
-    return found != windows.end() ? found->second : nullptr;
-}
+#include "platform/win32/windows.h"
 
 namespace {
 
@@ -82,12 +66,15 @@ D3DMATRIX Perspective(float fovY, float aspect, float nearZ, float farZ)
 
 class Frame {
 public:
-    explicit Frame(UINT size) : size_(size)
+    explicit Frame(UINT size)
     {
-        SDL_InitSubSystem(SDL_INIT_VIDEO);
-        window_ = SDL_CreateWindow("bench", 0, 0, static_cast<int>(size), static_cast<int>(size), SDL_WINDOW_OPENGL);
-        handle_ = reinterpret_cast<HWND>(window_);
-        windows[handle_] = window_;
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = DefWindowProcA;
+        windowClass.lpszClassName = "D3D9 Bench Window";
+        RegisterClassA(&windowClass);
+        handle_ = CreateWindowExA(0, windowClass.lpszClassName, "bench", WS_POPUP | WS_VISIBLE, 0, 0,
+                                  static_cast<int>(size), static_cast<int>(size), nullptr, nullptr,
+                                  GetModuleHandleA(nullptr), nullptr);
         d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
         D3DPRESENT_PARAMETERS params{};
         params.BackBufferWidth = params.BackBufferHeight = size;
@@ -141,8 +128,8 @@ public:
             device_->Release();
         if (d3d_)
             d3d_->Release();
-        windows.erase(handle_);
-        SDL_DestroyWindow(window_);
+        DestroyWindow(handle_);
+        UnregisterClassA("D3D9 Bench Window", GetModuleHandleA(nullptr));
     }
 
     bool Ready() const { return device_ && cube_ && cubeDepth_; }
@@ -265,8 +252,6 @@ private:
         device_->SetRenderState(D3DRS_AMBIENT, 0x00757575);
     }
 
-    UINT size_;
-    SDL_Window* window_ = nullptr;
     HWND handle_ = nullptr;
     IDirect3D9* d3d_ = nullptr;
     IDirect3DDevice9* device_ = nullptr;
