@@ -66,7 +66,7 @@ D3DMATRIX Perspective(float fovY, float aspect, float nearZ, float farZ)
 
 class Frame {
 public:
-    explicit Frame(UINT size)
+    Frame(UINT size, UINT interval)
     {
         WNDCLASSA windowClass{};
         windowClass.lpfnWndProc = DefWindowProcA;
@@ -85,7 +85,7 @@ public:
         params.Windowed = TRUE;
         params.EnableAutoDepthStencil = TRUE;
         params.AutoDepthStencilFormat = D3DFMT_D16;
-        params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+        params.PresentationInterval = interval;
         if (!d3d_ || d3d_->CreateDevice(0, D3DDEVTYPE_HAL, handle_, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params,
                                         &device_) != D3D_OK)
             return;
@@ -218,8 +218,10 @@ public:
         device_->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
         device_->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
         device_->EndScene();
-        device_->Present(nullptr, nullptr, nullptr, nullptr);
+        Present();
     }
+
+    void Present() { device_->Present(nullptr, nullptr, nullptr, nullptr); }
 
 private:
     void DrawRoom()
@@ -265,7 +267,7 @@ private:
 
 void BM_SceneFrame(benchmark::State& state)
 {
-    Frame frame(static_cast<UINT>(state.range(0)));
+    Frame frame(static_cast<UINT>(state.range(0)), D3DPRESENT_INTERVAL_IMMEDIATE);
     if (!frame.Ready()) {
         state.SkipWithError("no device");
         return;
@@ -280,5 +282,24 @@ void BM_SceneFrame(benchmark::State& state)
 
 // A tiny back buffer keeps rasterising out of the picture; 1024 is a full-size frame.
 BENCHMARK(BM_SceneFrame)->Arg(16)->Arg(1024)->Unit(benchmark::kMillisecond);
+
+// Presents of an empty frame: IMMEDIATE never waits, ONE waits for the refresh
+// (paced to 60 Hz here, where the display reports no rate and gives no vsync).
+void BM_Present(benchmark::State& state)
+{
+    Frame frame(16, static_cast<UINT>(state.range(0)));
+    if (!frame.Ready()) {
+        state.SkipWithError("no device");
+        return;
+    }
+    for (auto _ : state)
+        frame.Present();
+}
+
+BENCHMARK(BM_Present)
+    ->Arg(D3DPRESENT_INTERVAL_IMMEDIATE)
+    ->Arg(D3DPRESENT_INTERVAL_ONE)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
