@@ -6,12 +6,6 @@
 #include "platform/win32/native_window.h"
 #include "platform/win32/windows.h"
 
-// SDL's D-Bus connection keeps a buffer for the life of the process.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libdbus-1.so\n";
-}
-
 namespace {
 
 constexpr char kWindowClass[] = "D3D9 Test Window";
