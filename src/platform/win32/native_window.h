@@ -11,8 +11,11 @@ struct SDL_Window;
 // window inside a foreign window, and for an unknown handle.
 SDL_Window* SdlWindowOf(HWND window);
 
-// The X window id of any window made by CreateWindowEx; 0 for an unknown handle.
+// The X window id of a window made by CreateWindowEx or of another existing X
+// window (an HWND is its X window id); 0 for an unknown handle.
 unsigned long X11WindowOf(HWND window);
 
-// The X display the windows live on (the one SDL uses); null without a display.
+// An X connection to the display the window lives on: SDL's for a top-level
+// window, this layer's own for a child window and for other X windows; null
+// without a display.
 struct _XDisplay* X11DisplayOf(HWND window);
