@@ -17,6 +17,22 @@ public:
     HRESULT InitSceneOnce() override;
     HRESULT StepFrame() override;
 
+    // Device objects and state (saver_app_device.cpp).
+    HRESULT CheckDeviceCaps(D3DCAPS9* caps, DWORD behaviourFlags, D3DFORMAT backBufferFormat) override;
+    HRESULT CreateDeviceObjects() override;
+    HRESULT AcquireVolatileObjects() override;
+    HRESULT ReleaseVolatileObjects() override;
+    HRESULT DestroyDeviceObjects() override;
+    HRESULT ShutdownScene() override;
+
+    // The frame (saver_app_draw.cpp).
+    HRESULT DrawFrame() override;
+    HRESULT DrawStatsOverlay();
+
+    // Keys, wheel and buttons (saver_app_input.cpp).
+    LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+    void SetPaused(bool pause) override;
+
     // Frees every device's state record, then the manager itself.
     void FreeInputManager();
 
