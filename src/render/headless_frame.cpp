@@ -10,6 +10,10 @@
 
 void StartHeadless(SceneState& scene, uint32_t seed)
 {
+    // Every member back to its process-start value, so a second start in the
+    // same process begins exactly like the first.
+    static const SceneState processStart{};
+    scene = processStart;
     SeedSceneRandom(seed);
     BuildRestPose(scene);
     CentrePointer(scene);

@@ -7,7 +7,8 @@
 
 struct SceneState;
 
-// The rest pose, the generator seeded with seed, the pointer centred.
+// The state as at process start, the generator seeded with seed, the rest
+// pose, the pointer centred.
 void StartHeadless(SceneState& scene, uint32_t seed);
 
 void RunHeadlessFrame(SceneState& scene);
