@@ -65,7 +65,6 @@ struct ID3DXMesh {
     virtual DWORD GetNumVertices() = 0;
     virtual DWORD GetFVF() = 0;
     virtual DWORD GetNumBytesPerVertex() = 0;
-    virtual DWORD GetOptions() = 0;
     virtual HRESULT GetDevice(IDirect3DDevice9** ppDevice) = 0;
     virtual HRESULT LockVertexBuffer(DWORD Flags, LPVOID* ppData) = 0;
     virtual HRESULT UnlockVertexBuffer() = 0;

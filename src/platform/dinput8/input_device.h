@@ -1,0 +1,34 @@
+// One input device as DirectInput hands it out. The device is configured
+// (cooperative level, properties, action map) but never acquired or read.
+#pragma once
+
+#include "platform/dinput8/device_description.h"
+
+class InputDevice final : public IDirectInputDevice8A {
+public:
+    explicit InputDevice(DeviceDescription description);
+
+    HRESULT QueryInterface(REFIID riid, void** object) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+    HRESULT GetProperty(REFGUID property, LPDIPROPHEADER header) override;
+    HRESULT SetProperty(REFGUID property, LPCDIPROPHEADER header) override;
+    HRESULT Unacquire() override;
+    HRESULT SetCooperativeLevel(HWND window, DWORD flags) override;
+    HRESULT GetDeviceInfo(LPDIDEVICEINSTANCEA instance) override;
+    HRESULT BuildActionMap(LPDIACTIONFORMATA format, LPCSTR userName, DWORD flags) override;
+    HRESULT SetActionMap(LPDIACTIONFORMATA format, LPCSTR userName, DWORD flags) override;
+
+    const DeviceDescription& Description() const { return description; }
+
+private:
+    ~InputDevice() override = default;
+
+    DeviceDescription description;
+    ULONG refCount = 1;
+    DWORD deadZone = 0;
+    DWORD saturation = 10000;
+};
+
+// The instance record EnumDevicesBySemantics and GetDeviceInfo hand out.
+DIDEVICEINSTANCEA DeviceInstanceOf(const DeviceDescription& device);

@@ -1,0 +1,3 @@
+#include "resources/program_resources.h"
+
+void RegisterBuiltInResources() { RegisterProgramResources(BuiltInResources()); }

@@ -1,0 +1,20 @@
+// The creature in its underwater room, drawn as floating-point colour.
+#pragma once
+
+#include <vector>
+
+struct Colour {
+    float r, g, b, a;
+};
+
+struct Picture {
+    int width;
+    int height;
+    std::vector<Colour> pixels;  // rows top to bottom
+};
+
+// The creature swimming in the room, for the preview.
+Picture DrawCreatureInRoom(int width, int height);
+
+// The creature alone on a transparent ground, for the icon.
+Picture DrawCreatureAlone(int size);
