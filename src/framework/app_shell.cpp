@@ -14,12 +14,12 @@ LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     return theApp->HandleMessage(hwnd, message, wParam, lParam);
 }
 
-bool AcceptDevice(D3DCAPS9* caps, VertexProcessingKind kind, D3DFORMAT backBufferFormat)
+}  // namespace
+
+bool AcceptDeviceByApp(D3DCAPS9* caps, VertexProcessingKind kind, D3DFORMAT backBufferFormat)
 {
     return SUCCEEDED(theApp->CheckDeviceCaps(caps, BehaviourFlagsOf(kind), backBufferFormat));
 }
-
-}  // namespace
 
 AppShell::AppShell()
 {
@@ -59,7 +59,7 @@ HRESULT AppShell::StartRunMode(HINSTANCE instance)
         return ShowError(D3DAPPERR_NODIRECT3D, ErrorKind::Fatal);
 
     enumerator.d3d = d3d;
-    enumerator.acceptDevice = AcceptDevice;
+    enumerator.acceptDevice = AcceptDeviceByApp;
     HRESULT hr = enumerator.Enumerate();
     if (FAILED(hr)) {
         d3d->Release();

@@ -104,6 +104,9 @@ private:
     void HandleSize(WPARAM sizeKind);
 };
 
+// The enumerator's device-acceptance callback: asks theApp's CheckDeviceCaps.
+bool AcceptDeviceByApp(D3DCAPS9* caps, VertexProcessingKind kind, D3DFORMAT backBufferFormat);
+
 extern AppShell* theApp;
 extern int32_t pauseCount;
 // Where the cursor was when run mode started; the close puts it back.
