@@ -20,8 +20,11 @@
 // Not implemented (calls answer D3DERR_INVALIDCALL or D3DERR_NOTAVAILABLE):
 //  - vertex and pixel shaders other than null, index buffers, volume
 //    textures, multisampling, more than one swap chain or back buffer,
-//    stencil operations, fog, vertex blending, point and spot lights
-//    (accepted but not drawn), texture stages above 1.
+//    state blocks other than D3DSBT_ALL and recorded ones, texture
+//    operations beyond SELECTARG1/2, MODULATE(2X/4X) and ADD.
+//  - Accepted and kept but without effect on the picture: stencil, fog,
+//    clipping, dithering, vertex blending, point and spot lights, texture
+//    stages after 0.
 #pragma once
 
 #include <cstdint>
@@ -534,6 +537,11 @@ constexpr DWORD D3DFVF_TEXCOUNT_SHIFT = 8;
 constexpr DWORD D3DFVF_TEX0 = 0x000;
 constexpr DWORD D3DFVF_TEX1 = 0x100;
 constexpr DWORD D3DFVF_TEX2 = 0x200;
+// Components of texture-coordinate set n (2 unless said otherwise).
+constexpr DWORD D3DFVF_TEXCOORDSIZE1(DWORD n) { return 3u << (n * 2 + 16); }
+constexpr DWORD D3DFVF_TEXCOORDSIZE2(DWORD) { return 0; }
+constexpr DWORD D3DFVF_TEXCOORDSIZE3(DWORD n) { return 1u << (n * 2 + 16); }
+constexpr DWORD D3DFVF_TEXCOORDSIZE4(DWORD n) { return 2u << (n * 2 + 16); }
 
 enum D3DCUBEMAP_FACES : DWORD {
     D3DCUBEMAP_FACE_POSITIVE_X = 0,
