@@ -2,6 +2,7 @@
 // joined by single spaces, as a Windows host passes it after the program name.
 #include "platform/win32/windows.h"
 #include "render/saver_app.h"
+#include "resources/program_resources.h"
 #include "scene/scene_messages.h"
 #include "shell/command_line.h"
 #include "shell/startup.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
     commandLine = line;
     showCommand = SW_SHOWNORMAL;
 
+    RegisterBuiltInResources();
     SetSceneMessageHandler(ShowSceneMessageBox);
     {
         SaverApp app;

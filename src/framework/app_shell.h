@@ -11,17 +11,7 @@
 #include "framework/error_messages.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/win32/windows.h"
-
-// Menu commands handled by the framework.
-constexpr WORD IDM_TOGGLEFULLSCREEN = 40003;
-constexpr WORD IDM_EXIT = 40006;
-constexpr WORD IDM_CHANGEDEVICE = 40002;
-constexpr WORD IDM_CONFIGINPUT = 40011;
-
-// Resources of the program.
-constexpr WORD IDI_MAIN_ICON = 101;
-constexpr WORD IDR_MENU = 141;
-constexpr WORD IDR_MAIN_ACCEL = 113;
+#include "resources/resource_ids.h"
 
 // Shared by the main and the preview window, and the single-instance marker.
 constexpr const char windowClassName[] = "Tev WindowClassName";

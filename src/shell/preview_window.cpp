@@ -15,7 +15,7 @@ void PaintPreview(HWND hwnd)
     HDC target = BeginPaint(hwnd, &paint);
     HDC memory = CreateCompatibleDC(target);
     // Loaded and freed on every paint: the preview paints rarely.
-    HBITMAP bitmap = LoadBitmapA(GetModuleHandleA(nullptr), "IDB_SMALLWND");
+    HBITMAP bitmap = LoadBitmapA(GetModuleHandleA(nullptr), IDB_SMALLWND);
     if (bitmap != nullptr) {
         BITMAP size{};
         GetObjectA(bitmap, sizeof(size), &size);
