@@ -240,7 +240,6 @@ public:
     DWORD GetNumVertices() override { return 0; }
     DWORD GetFVF() override { return 0; }
     DWORD GetNumBytesPerVertex() override { return 0; }
-    DWORD GetOptions() override { return 0; }
     HRESULT GetDevice(IDirect3DDevice9**) override { return E_NOTIMPL; }
     HRESULT LockVertexBuffer(DWORD, LPVOID*) override { return E_NOTIMPL; }
     HRESULT UnlockVertexBuffer() override { return E_NOTIMPL; }
