@@ -61,11 +61,14 @@ Window WaitFor(Display* display, Test test, std::chrono::milliseconds limit)
 
 }  // namespace
 
-SaverProcess::SaverProcess(const std::vector<std::string>& args)
+SaverProcess::SaverProcess(const std::vector<std::string>& args) : SaverProcess(std::string(QUIB_BIN_DIR) + "/quib", args)
+{
+}
+
+SaverProcess::SaverProcess(const std::string& program, const std::vector<std::string>& args)
 {
     pid = fork();
     if (pid == 0) {
-        std::string program = std::string(QUIB_BIN_DIR) + "/quib";
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& arg : args)
             argv.push_back(const_cast<char*>(arg.c_str()));

@@ -14,6 +14,8 @@
 class SaverProcess {
 public:
     explicit SaverProcess(const std::vector<std::string>& args);
+    // Runs the given copy of the program instead of the built one.
+    SaverProcess(const std::string& program, const std::vector<std::string>& args);
     ~SaverProcess();
     SaverProcess(const SaverProcess&) = delete;
     SaverProcess& operator=(const SaverProcess&) = delete;
