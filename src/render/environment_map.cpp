@@ -28,7 +28,7 @@ HRESULT RenderEnvironmentMap(IDirect3DDevice9* device, ID3DXRenderToEnvMap* envM
     if (FAILED(hr))
         return hr;
 
-    const D3DXMATRIX identity = IdentityMatrix();
+    const D3DXMATRIX identity = UnitMatrix();
     const D3DXVECTOR3 centre(0, 0, 0);
     for (DWORD face = 0; face < 6; ++face) {
         envMapRenderer->Face(static_cast<D3DCUBEMAP_FACES>(face), 0);

@@ -34,7 +34,7 @@ HRESULT SaverApp::DrawFrame()
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x000000FF, 1.0f, 0);
     if (FAILED(device->BeginScene()))
         return S_OK;
-    const D3DXMATRIX identity = IdentityMatrix();
+    const D3DXMATRIX identity = UnitMatrix();
     device->SetTransform(D3DTS_WORLD, &identity);
     DrawRoom(device, wallTextures, quads);
 

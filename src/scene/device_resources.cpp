@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-D3DXMATRIX IdentityMatrix()
+D3DXMATRIX UnitMatrix()
 {
     D3DXMATRIX identity{};
     identity._11 = identity._22 = identity._33 = identity._44 = 1.0f;
@@ -81,7 +81,7 @@ void SetSceneDeviceState(IDirect3DDevice9* device, const D3DSURFACE_DESC& backBu
     device->SetRenderState(D3DRS_NORMALIZENORMALS, TRUE);
 
     // The drawing replaces view and projection every frame.
-    const D3DXMATRIX identity = IdentityMatrix();
+    const D3DXMATRIX identity = UnitMatrix();
     device->SetTransform(D3DTS_WORLD, &identity);
     D3DXVECTOR3 eye(0.0f, 0.0f, -5.0f), at(0.0f, 0.0f, 0.0f), up(0.0f, 1.0f, 0.0f);
     D3DXMATRIX view, projection;

@@ -15,7 +15,8 @@ inline constexpr DWORD wallPicturePathSize = 260;
 inline constexpr const char* wallPictureFiles[6] = {"kita.jpg",  "minami.jpg", "higashi.jpg",
                                                     "nishi.jpg", "yuka.jpg",   "tenjo.jpg"};
 
-D3DXMATRIX IdentityMatrix();
+// The identity: no move, no turn.
+D3DXMATRIX UnitMatrix();
 
 // Every field 0, then diffuse and ambient (r, g, b, a).
 D3DMATERIAL9 MaterialOf(float r, float g, float b, float a);

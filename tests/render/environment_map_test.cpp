@@ -159,7 +159,7 @@ TEST(EnvironmentMapPass, ThatCannotBeginReturnsTheRenderersCodeAndDrawsNothing)
     WallQuad quads[6];
     BuildWallQuads(500.0f, quads);
     IDirect3DTexture9* walls[6] = {};
-    EXPECT_EQ(RenderEnvironmentMap(&device, &renderer, nullptr, walls, quads, IdentityMatrix()), D3DERR_INVALIDCALL);
+    EXPECT_EQ(RenderEnvironmentMap(&device, &renderer, nullptr, walls, quads, UnitMatrix()), D3DERR_INVALIDCALL);
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].name, "env.BeginCube");
 }
