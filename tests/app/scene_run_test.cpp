@@ -47,6 +47,28 @@ protected:
     int ScreenWidth() { return DisplayWidth(display, DefaultScreen(display)); }
     int ScreenHeight() { return DisplayHeight(display, DefaultScreen(display)); }
 
+    // The window's title as the window manager shows it: the UTF-8 name that
+    // SDL sets, else the plain one.
+    std::string TitleOf(Window window)
+    {
+        std::string title;
+        Atom type;
+        int format;
+        unsigned long items, left;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 256, False,
+                               XInternAtom(display, "UTF8_STRING", False), &type, &format, &items, &left,
+                               &data) == Success &&
+            data != nullptr)
+            title.assign(reinterpret_cast<char*>(data), items);
+        XFree(data);
+        char* name = nullptr;
+        if (title.empty() && XFetchName(display, window, &name) && name != nullptr)
+            title = name;
+        XFree(name);
+        return title;
+    }
+
     static bool StatsYellow(Pixel p) { return p.r > 200 && p.g > 200 && p.b < 40; }
 
     Display* display = nullptr;
@@ -80,7 +102,7 @@ TEST_F(SceneRun, ShowsTheRoomAndAnswersKeysButtonsAndPointer)
     Xdotool("key s");
     std::this_thread::sleep_for(700ms);
     EXPECT_GT(Count(0, 0, 200, 20, StatsYellow), 40);
-    Xdotool("key shift+s");
+    Xdotool("key s");
     std::this_thread::sleep_for(700ms);
     EXPECT_EQ(Count(0, 0, 200, 20, StatsYellow), 0);
     ASSERT_TRUE(saver.Running());
@@ -129,21 +151,17 @@ TEST_P(BadPicture, EndsTheProgramWithItsMessageAndExitCodeZero)
     else
         std::ofstream(folder / "nishi.jpg", std::ios::trunc) << "not a picture";
 
-    // The box shares its title with the program's own window.
+    // The box shares its title with the program's own full-screen window.
     auto messageBox = [&]() -> Window {
-        Window saverWindow = WaitForSaverWindow(display, 0ms);
         Window root = DefaultRootWindow(display), parent, *children = nullptr;
         unsigned int count = 0;
         Window found = 0;
         if (XQueryTree(display, root, &root, &parent, &children, &count) != 0) {
             for (unsigned int i = 0; i < count; ++i) {
                 XWindowAttributes attributes;
-                char* name = nullptr;
-                if (children[i] != saverWindow && XGetWindowAttributes(display, children[i], &attributes) &&
-                    attributes.map_state == IsViewable && XFetchName(display, children[i], &name) && name &&
-                    std::string(name) == "Quib")
+                if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
+                    attributes.width < ScreenWidth() && TitleOf(children[i]) == "Quib")
                     found = children[i];
-                XFree(name);
             }
             XFree(children);
         }
