@@ -16,6 +16,15 @@ extern "C" const char* __lsan_default_suppressions()
 
 namespace {
 
+// Keeps the display open until the process ends: closing it unloads the GL
+// driver, whose leftovers the leak checker can then no longer place.
+class DisplayEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { SDL_InitSubSystem(SDL_INIT_VIDEO); }
+};
+
+const auto* const displayEnvironment = ::testing::AddGlobalTestEnvironment(new DisplayEnvironment);
+
 std::map<HWND, SDL_Window*>& Windows()
 {
     static std::map<HWND, SDL_Window*> windows;
