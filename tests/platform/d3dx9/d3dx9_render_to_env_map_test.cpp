@@ -208,56 +208,98 @@ TEST_F(EnvironmentMap, RefusesWhatItCannotRenderInto)
               D3DERR_INVALIDCALL);
 }
 
-// A mirror facing the camera shows, through the Cube technique, the wall behind the camera,
-// with left and right swapped as in a mirror.
-TEST_F(EnvironmentMap, AReflectiveQuadShowsTheWallBehindTheCamera)
+ID3DXEffect* CreateCubeEffect(IDirect3DDevice9* device)
 {
-    RoomPictures room(device_, ColouredRoom());
-    ASSERT_EQ(RenderEnvironmentMap(device_, renderer_, cube_, room, BuildWallQuads(500), Identity()), D3D_OK);
-
     ID3DXEffect* effect = nullptr;
-    ASSERT_EQ(D3DXCreateEffect(device_, kCubeEffectText.data(), static_cast<UINT>(kCubeEffectText.size()), nullptr,
+    EXPECT_EQ(D3DXCreateEffect(device, kCubeEffectText.data(), static_cast<UINT>(kCubeEffectText.size()), nullptr,
                                nullptr, 0, nullptr, &effect, nullptr),
               D3D_OK);
+    return effect;
+}
+
+// A mirror square 5 units ahead of a camera at the origin that looks along +z,
+// drawn with the Cube technique and lit white by the ambient level alone.
+std::vector<D3DCOLOR> DrawMirror(DeviceTest* test, IDirect3DDevice9* device, ID3DXEffect* effect)
+{
     const D3DXVECTOR3 eye(0, 0, 0), ahead(0, 0, 1), up(0, 1, 0);
     D3DXMATRIX view, projection;
     D3DXMatrixLookAtLH(&view, &eye, &ahead, &up);
     D3DXMatrixPerspectiveFovLH(&projection, 1.5707964f, 1.0f, 1.0f, 100.0f);
     const D3DXMATRIX identity = Identity();
-    effect->SetTexture("texCubeMap", cube_);
-    effect->SetTechnique("Cube");
     effect->SetMatrix("matWorld", &identity);
     effect->SetMatrix("matView", &view);
     effect->SetMatrix("matProject", &projection);
 
-    // Lit white by the ambient level alone, so the texel shows unchanged.
     D3DMATERIAL9 material {};
     material.Ambient = {1, 1, 1, 1};
-    device_->SetMaterial(&material);
-    device_->SetRenderState(D3DRS_LIGHTING, TRUE);
-    device_->SetRenderState(D3DRS_AMBIENT, 0xFFFFFFFF);
-    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetMaterial(&material);
+    device->SetRenderState(D3DRS_LIGHTING, TRUE);
+    device->SetRenderState(D3DRS_AMBIENT, 0xFFFFFFFF);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     struct Vertex {
         D3DXVECTOR3 position;
         D3DXVECTOR3 normal;
     };
     const Vertex mirror[4] = {{{-10, -10, 5}, {0, 0, -1}}, {{-10, 10, 5}, {0, 0, -1}}, {{10, -10, 5}, {0, 0, -1}},
                               {{10, 10, 5}, {0, 0, -1}}};
-    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-    ASSERT_EQ(device_->BeginScene(), D3D_OK);
-    device_->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    EXPECT_EQ(device->BeginScene(), D3D_OK);
+    device->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL);
     UINT passes = 0;
-    ASSERT_EQ(effect->Begin(&passes, 0), D3D_OK);
+    EXPECT_EQ(effect->Begin(&passes, 0), D3D_OK);
     for (UINT pass = 0; pass < passes; ++pass) {
         effect->Pass(pass);
-        device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, mirror, sizeof(Vertex));
+        device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, mirror, sizeof(Vertex));
     }
     effect->End();
-    device_->EndScene();
+    device->EndScene();
+    return test->ReadBackBuffer();
+}
 
-    const std::vector<D3DCOLOR> pixels = ReadBackBuffer();
+// The mirror shows the wall behind the camera, with left and right swapped as in a mirror.
+void ExpectSouthWallMirrored(const std::vector<D3DCOLOR>& pixels)
+{
     EXPECT_THAT(pixels[128 * kTargetSize + 32], NearColour(kYellow, 24)) << "left of the mirror";
     EXPECT_THAT(pixels[128 * kTargetSize + 224], NearColour(kGreen, 24)) << "right of the mirror";
+}
+
+TEST_F(EnvironmentMap, AReflectiveQuadShowsTheWallBehindTheCamera)
+{
+    RoomPictures room(device_, ColouredRoom());
+    ASSERT_EQ(RenderEnvironmentMap(device_, renderer_, cube_, room, BuildWallQuads(500), Identity()), D3D_OK);
+    ID3DXEffect* effect = CreateCubeEffect(device_);
+    ASSERT_NE(effect, nullptr);
+    effect->SetTexture("texCubeMap", cube_);
+    ExpectSouthWallMirrored(DrawMirror(this, device_, effect));
+    EXPECT_EQ(effect->Release(), 0u);
+}
+
+// Released and made again around a reset as the scene does it, the effect keeps working
+// and holds nothing that would block the reset.
+TEST_F(EnvironmentMap, TheEffectSurvivesADeviceReset)
+{
+    RoomPictures room(device_, ColouredRoom());
+    ID3DXEffect* effect = CreateCubeEffect(device_);
+    ASSERT_NE(effect, nullptr);
+    effect->SetTexture("texCubeMap", cube_);
+    DrawMirror(this, device_, effect);
+
+    effect->OnLostDevice();
+    renderer_->Release();
+    renderer_ = nullptr;
+    cube_->Release();
+    cube_ = nullptr;
+    ASSERT_EQ(device_->Reset(&parameters_), D3D_OK);
+
+    effect->OnResetDevice();
+    ASSERT_EQ(D3DXCreateRenderToEnvMap(device_, kTargetSize, 1, D3DFMT_X8R8G8B8, TRUE, D3DFMT_D16, &renderer_),
+              D3D_OK);
+    ASSERT_EQ(D3DXCreateCubeTexture(device_, kTargetSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8,
+                                    D3DPOOL_DEFAULT, &cube_),
+              D3D_OK);
+    effect->SetTexture("texCubeMap", cube_);
+    ASSERT_EQ(RenderEnvironmentMap(device_, renderer_, cube_, room, BuildWallQuads(500), Identity()), D3D_OK);
+    ExpectSouthWallMirrored(DrawMirror(this, device_, effect));
     EXPECT_EQ(effect->Release(), 0u);
 }
 

@@ -19,7 +19,7 @@ protected:
         ASSERT_NE(window_, nullptr);
         direct3d_ = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(direct3d_, nullptr);
-        D3DPRESENT_PARAMETERS parameters {};
+        D3DPRESENT_PARAMETERS& parameters = parameters_;
         parameters.BackBufferWidth = kTargetSize;
         parameters.BackBufferHeight = kTargetSize;
         parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
@@ -48,6 +48,7 @@ protected:
         }
     }
 
+public:
     // The pixels of a whole render-target surface, row 0 at the top.
     std::vector<D3DCOLOR> ReadSurface(IDirect3DSurface9* surface)
     {
@@ -69,7 +70,9 @@ protected:
         return pixels;
     }
 
+protected:
     HWND window_ = nullptr;
+    D3DPRESENT_PARAMETERS parameters_ {};
     IDirect3D9* direct3d_ = nullptr;
     IDirect3DDevice9* device_ = nullptr;
 };
