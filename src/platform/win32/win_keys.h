@@ -83,5 +83,3 @@ constexpr WORD VK_OEM_7 = 0xDE;      // '"
 
 // Whether the key is held now (high bit) as far as this thread's messages told it.
 SHORT GetKeyState(int virtualKey);
-// Whether the key is held now on the display (high bit set).
-SHORT GetAsyncKeyState(int virtualKey);

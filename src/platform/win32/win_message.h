@@ -5,10 +5,10 @@
 // GetMessageA (sleeps on the X connections, never spins), TranslateMessage,
 // DispatchMessageA and DefWindowProcA. What the display and the person do is
 // delivered as the messages below (see win_window.h for which ones and how).
-// Does not implement: message filters (the min/max arguments of Peek/Get are
-// ignored except that a non-null window restricts the search), hooks, timers
-// (WM_TIMER), WM_CHAR generation (TranslateMessage only accepts the message),
-// cross-thread sends.
+// Windows and their messages belong to the one thread that runs the program's
+// windows (SDL's rule too); WM_QUIT goes to the posting thread's queue.
+// Does not implement: hooks, timers (WM_TIMER), WM_CHAR (TranslateMessage only
+// accepts key messages), sending or posting to another thread's windows.
 #pragma once
 
 #include "platform/win32/win_types.h"
@@ -152,8 +152,8 @@ constexpr WPARAM MAKEWPARAM(int lo, int hi) { return static_cast<WPARAM>(static_
 // Calls the window procedure at once, on this thread; a handler may send again.
 // A window that does not exist (or is gone) gives 0.
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// Queues the message for the window's thread; FALSE for a window that does not
-// exist. A null window posts a thread message (it is returned, not dispatched).
+// Queues the message; FALSE for a window that does not exist. A null window
+// posts a thread message (it is returned, and dispatching it does nothing).
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Queues WM_QUIT with the exit code; it is taken after the messages already queued.
 void PostQuitMessage(int exitCode);

@@ -24,16 +24,20 @@
 // a burst of size changes not asked for by the program counts as one drag,
 // ended by 250 ms of quiet); WM_GETMINMAXINFO at creation and at each style
 // change (its ptMinTrackSize becomes the window's enforced minimum size);
-// WM_PAINT on expose; WM_CLOSE when the window manager closes the window;
-// WM_ACTIVATE/WM_ACTIVATEAPP on focus changes.
+// WM_PAINT on expose (child windows too); WM_CLOSE when the window manager
+// closes the window; WM_DESTROY when a child window's foreign parent goes away.
 //
 // Does not deliver: WM_ENTERMENULOOP/WM_EXITMENULOOP (a menu is attached as
-// data, never shown as a menu bar, so no menu loop ever runs), WM_POWERBROADCAST
-// (X has no suspend notification), WM_SYSCOMMAND from the system (no window
-// menu; the screen saver is instead held off with SDL_DisableScreenSaver while
-// a full-screen-sized top-level window lives). WS_EX_* styles other than 0, window
-// extra bytes, class menus, and child windows of our own windows are refused
-// (a null handle).
+// data, never shown as a menu bar, so no menu loop ever runs); WM_POWERBROADCAST
+// (X has no suspend notification); WM_SYSCOMMAND from the system (there is no
+// window menu, and no request to power the display down reaches a client: the
+// screen saver is instead held off with SDL_DisableScreenSaver while a
+// top-level window covers the primary screen); WM_ACTIVATE/WM_ACTIVATEAPP;
+// input messages for child windows. Refused (null or FALSE): extended styles
+// other than WS_EX_TOPMOST/WS_EX_APPWINDOW, window and class extra bytes, class
+// menus, GWL_ indexes other than GWL_STYLE/GWL_EXSTYLE (GWL_WNDPROC cannot fit
+// a LONG here). Window rectangles given to CreateWindowEx are client
+// rectangles, because the frame's size is known only once the window is shown.
 #pragma once
 
 #include "platform/win32/win_message.h"
@@ -117,28 +121,29 @@ constexpr UINT SWP_SHOWWINDOW = 0x0040;
 constexpr UINT SWP_HIDEWINDOW = 0x0080;
 constexpr UINT SWP_NOOWNERZORDER = 0x0200;
 
-inline const HWND HWND_TOP = nullptr;
-inline const HWND HWND_BOTTOM = reinterpret_cast<HWND>(1);
-inline const HWND HWND_TOPMOST = reinterpret_cast<HWND>(-1);
-inline const HWND HWND_NOTOPMOST = reinterpret_cast<HWND>(-2);
+#define HWND_TOP (static_cast<HWND>(nullptr))
+#define HWND_BOTTOM (reinterpret_cast<HWND>(static_cast<intptr_t>(1)))
+#define HWND_TOPMOST (reinterpret_cast<HWND>(static_cast<intptr_t>(-1)))
+#define HWND_NOTOPMOST (reinterpret_cast<HWND>(static_cast<intptr_t>(-2)))
 
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;
 
 // Stock icons and cursors (LoadIconA/LoadCursorA with a null instance).
-inline const LPSTR IDI_APPLICATION = MAKEINTRESOURCEA(32512);
-inline const LPSTR IDI_ERROR = MAKEINTRESOURCEA(32513);
-inline const LPSTR IDI_QUESTION = MAKEINTRESOURCEA(32514);
-inline const LPSTR IDI_WARNING = MAKEINTRESOURCEA(32515);
-inline const LPSTR IDI_INFORMATION = MAKEINTRESOURCEA(32516);
-inline const LPSTR IDI_WINLOGO = MAKEINTRESOURCEA(32517);
-inline const LPSTR IDC_ARROW = MAKEINTRESOURCEA(32512);
-inline const LPSTR IDC_IBEAM = MAKEINTRESOURCEA(32513);
-inline const LPSTR IDC_WAIT = MAKEINTRESOURCEA(32514);
-inline const LPSTR IDC_CROSS = MAKEINTRESOURCEA(32515);
-inline const LPSTR IDC_HAND = MAKEINTRESOURCEA(32649);
+#define IDI_APPLICATION MAKEINTRESOURCEA(32512)
+#define IDI_ERROR MAKEINTRESOURCEA(32513)
+#define IDI_QUESTION MAKEINTRESOURCEA(32514)
+#define IDI_WARNING MAKEINTRESOURCEA(32515)
+#define IDI_INFORMATION MAKEINTRESOURCEA(32516)
+#define IDI_WINLOGO MAKEINTRESOURCEA(32517)
+#define IDC_ARROW MAKEINTRESOURCEA(32512)
+#define IDC_IBEAM MAKEINTRESOURCEA(32513)
+#define IDC_WAIT MAKEINTRESOURCEA(32514)
+#define IDC_CROSS MAKEINTRESOURCEA(32515)
+#define IDC_HAND MAKEINTRESOURCEA(32649)
 
 // Stock objects: only the brushes are served here; other kinds give null.
+// They are not GDI objects: the GDI stand-in must check IsStockObject.
 constexpr int WHITE_BRUSH = 0;
 constexpr int LTGRAY_BRUSH = 1;
 constexpr int GRAY_BRUSH = 2;
@@ -150,8 +155,8 @@ constexpr int NULL_BRUSH = 5;
 ATOM RegisterClassA(const WNDCLASSA* windowClass);
 BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance);
 // Sends WM_GETMINMAXINFO, WM_NCCREATE, WM_CREATE (-1 from WM_CREATE refuses the
-// window), then WM_SHOWWINDOW/WM_SIZE when WS_VISIBLE. A WS_CHILD window needs a
-// parent that is an existing X window (usually of another process).
+// window), then WM_SHOWWINDOW when WS_VISIBLE, and WM_SIZE. A WS_CHILD window
+// needs a parent that is an existing X window (usually of another process).
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
                      int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
 // Sends WM_DESTROY then WM_NCDESTROY; the handle is invalid afterwards.

@@ -1,0 +1,40 @@
+#include "platform/win32/sdl_video.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+
+namespace {
+
+bool started = false;
+Display* sdlDisplay = nullptr;
+
+}  // namespace
+
+bool EnsureSdlVideo() {
+    if (started) return true;
+    if (std::getenv("DISPLAY") == nullptr) return false;
+    // X11 even under Wayland: other processes' windows and child windows need X.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    // The screen saver is held off only while a full-screen window lives.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // A screen saver is ended by signals from its host; SDL would turn them into events.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    SDL_StopTextInput();
+    started = true;
+    std::atexit([] {
+        started = false;
+        sdlDisplay = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    });
+    return true;
+}
+
+bool SdlVideoStarted() { return started; }
+
+Display* SdlXDisplay() { return sdlDisplay; }
+
+void RememberSdlXDisplay(Display* display) { sdlDisplay = display; }

@@ -1,0 +1,11 @@
+// SDL key codes to Windows virtual-key codes.
+#pragma once
+
+#include <SDL2/SDL_keyboard.h>
+
+#include "platform/win32/win_types.h"
+
+// 0 for a key without a virtual-key code.
+WORD VirtualKeyOf(const SDL_Keysym& key);
+// Keys that set the extended-key bit of a key message.
+bool IsExtendedKey(const SDL_Keysym& key);

@@ -1,0 +1,18 @@
+// What the display reports about our windows, turned into window messages.
+// Called by the event pump; implemented next to the window calls.
+#pragma once
+
+#include <chrono>
+
+#include "platform/win32/window_registry.h"
+
+void ApplySizeState(HWND window, SizeState state);
+// A size change seen on the display; a burst not asked for by the program is
+// a resize by the user and is framed by WM_ENTERSIZEMOVE/WM_EXITSIZEMOVE.
+void HandleDisplayResize(HWND window, int clientWidth, int clientHeight);
+// Sends WM_EXITSIZEMOVE for resizes that have gone quiet.
+void EndQuietSizeMoves();
+// When the next resize goes quiet; max() when none is under way.
+std::chrono::steady_clock::time_point NextSizeMoveDeadline();
+// The native window vanished (a child whose foreign parent was destroyed).
+void HandleNativeWindowGone(HWND window);

@@ -1,0 +1,29 @@
+// This layer's own X connection (used for other processes' windows, child
+// windows, the pointer and the class marker), and a scoped trap for X errors so
+// that a window that vanished gives a failure instead of ending the process.
+#pragma once
+
+#include <X11/Xlib.h>
+
+// Null without a display; opened on first use, closed at exit.
+Display* OwnXDisplay();
+
+class XErrorTrap {
+public:
+    explicit XErrorTrap(Display* display);
+    ~XErrorTrap();
+    XErrorTrap(const XErrorTrap&) = delete;
+    XErrorTrap& operator=(const XErrorTrap&) = delete;
+    // Syncs with the server; true when any request since construction failed.
+    bool Failed();
+
+private:
+    Display* display_;
+    int (*previous_)(Display*, XErrorEvent*);
+};
+
+bool XWindowExists(Display* display, Window window);
+// The top-level ancestor of the window (the child of the root); 0 for the root.
+Window XTopLevelOf(Display* display, Window window);
+// The window's origin in root coordinates and its size; false when it is gone.
+bool XWindowScreenRect(Display* display, Window window, int* x, int* y, int* width, int* height);
