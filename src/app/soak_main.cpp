@@ -132,7 +132,7 @@ public:
                     ++w.goodBeats;
                 else {
                     ++w.badBeats;
-                    std::fprintf(stderr, "bad beat at frame %lld: %lld frames after the last one (strokeClock %g)\n", frame, gap, s.strokeClock);
+                    std::fprintf(stderr, "frame %lld: stroke beat %lld frames after the previous one\n", frame, gap);
                 }
             }
             lastCrossing_ = frame;
@@ -144,40 +144,50 @@ private:
     bool armed_ = false;
 };
 
-bool ParseCount(const char* text, long long* out)
+// A whole decimal number within [0, max].
+bool ParseNumber(const char* text, long long max, long long* out)
 {
     if (text == nullptr || *text < '0' || *text > '9')
         return false;
     errno = 0;
     char* end = nullptr;
     const long long value = std::strtoll(text, &end, 10);
-    if (errno != 0 || *end != '\0' || value < 1)
+    if (errno != 0 || *end != '\0' || value > max)
         return false;
     *out = value;
     return true;
+}
+
+bool ParseOptions(int argc, char** argv, long long* seed, long long* frames, long long* windowFrames)
+{
+    bool haveSeed = false, haveFrames = false;
+    for (int i = 1; i < argc; i += 2) {
+        if (i + 1 >= argc)
+            return false;
+        long long value = 0;
+        if (!ParseNumber(argv[i + 1], 1ll << 40, &value))
+            return false;
+        if (std::strcmp(argv[i], "--seed") == 0 && !haveSeed && value <= 0xFFFFFFFFll) {
+            *seed = value;
+            haveSeed = true;
+        } else if (std::strcmp(argv[i], "--frames") == 0 && !haveFrames && value > 0) {
+            *frames = value;
+            haveFrames = true;
+        } else if (std::strcmp(argv[i], "--window") == 0 && value > 0) {
+            *windowFrames = value;
+        } else {
+            return false;
+        }
+    }
+    return haveSeed && haveFrames;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    long long seed = -1, frames = -1, windowFrames = 216000;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        long long value = 0;
-        if (!ParseCount(argv[i + 1], &value) && std::strcmp(argv[i + 1], "0") != 0) {
-            seed = frames = -1;
-            break;
-        }
-        if (std::strcmp(argv[i], "--seed") == 0)
-            seed = value;
-        else if (std::strcmp(argv[i], "--frames") == 0)
-            frames = value;
-        else if (std::strcmp(argv[i], "--window") == 0 && value > 0)
-            windowFrames = value;
-        else
-            seed = frames = -1;
-    }
-    if (argc % 2 == 0 || seed < 0 || seed > 0xFFFFFFFFll || frames < 1) {
+    long long seed = 0, frames = 0, windowFrames = 216000;
+    if (!ParseOptions(argc, argv, &seed, &frames, &windowFrames)) {
         std::fputs(kUsage, stderr);
         return 2;
     }

@@ -18,7 +18,7 @@ float CentredDraw()
     return static_cast<float>(SceneRand()) / 32767.0f - 0.5f;
 }
 
-// Three draws in x, y, z order (argument order is unspecified in C++).
+// Three draws in x, y, z order; C++ leaves the order of arguments open.
 Vec3 DrawVector(float scaleX, float scaleY, float scaleZ)
 {
     const float x = CentredDraw() * scaleX;

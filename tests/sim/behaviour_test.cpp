@@ -127,17 +127,6 @@ TEST_F(Behaviour, PendingReturnBrakesWithBothFinsAndStopsTheGlide)
     EXPECT_EQ(scene.rightFinUnfold, 0);
 }
 
-// Runs the stage until the glide ends; reports whether the fins ever spread.
-bool GlideSpreadsFins(SceneState& scene, int maxSteps)
-{
-    bool spread = false;
-    for (int i = 0; i < maxSteps && scene.gliding; ++i) {
-        RunBehaviour(scene);
-        spread = spread || scene.leftFinSpread;
-    }
-    return spread;
-}
-
 TEST_F(Behaviour, GlideBurstsTheGivenNumberOfTimesThenEnds)
 {
     scene.wanderTarget = {0, 0, 100};
@@ -183,7 +172,7 @@ TEST_F(Behaviour, InteractingUserSweepsTheStrokeAndNoBurstChanges)
     EXPECT_EQ(scene.strokeCommand, -15.0f);
     EXPECT_EQ(scene.bursting, 0);
     EXPECT_EQ(scene.leftFinSpread, 1);
-    EXPECT_FALSE(GlideSpreadsFins(scene, 0));
+    EXPECT_EQ(scene.rightFinSpread, 0);
 }
 
 }  // namespace

@@ -403,7 +403,8 @@ std::string FixedFunctionFragmentShader(const FixedFunctionKey& key)
     switch (key.texture) {
     case TextureKind::Texture2D: s += "    vec4 texel = texture(stage0, vTexCoord.xy);\n"; break;
     case TextureKind::Cube: s += "    vec4 texel = texture(stage0, vTexCoord.xyz);\n"; break;
-    default: s += "    vec4 texel = vec4(0.0, 0.0, 0.0, 1.0);\n"; break;  // no texture reads as opaque black
+    // Without a texture the stage reads white, so untextured lit geometry shows its lit colour.
+    default: s += "    vec4 texel = vec4(1.0);\n"; break;
     }
     if (key.colourOp == D3DTOP_DISABLE) {
         s += "    vec4 colour = vDiffuse;\n";

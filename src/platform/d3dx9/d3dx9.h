@@ -2,9 +2,11 @@
 // program makes, with D3DX9's documented names, signatures and values.
 //
 // Implemented:
-//  - D3DXCreateTextureFromFileA: JPEG files only, decoded to a managed
-//    X8R8G8B8 texture with a full mip chain. Sides that are not powers of two
-//    are stretched up to the next power of two, as D3DX does by default.
+//  - D3DXCreateTextureFromFileA: JPEG files only (greyscale or colour, at most
+//    8192 pixels a side), decoded to a managed X8R8G8B8 texture with a full mip
+//    chain. Sides that are not powers of two are stretched up to the next power
+//    of two, as D3DX does by default. A file libjpeg finds damaged, even one it
+//    could half decode, fails with D3DXERR_INVALIDDATA.
 //  - D3DXCreateSphere: positions and normals (D3DFVF_XYZ | D3DFVF_NORMAL),
 //    16-bit indices, one subset; DrawSubset, counts, vertex/index locks.
 //  - D3DXCreateEffect: effect text with texture and matrix parameters,
@@ -15,10 +17,11 @@
 //  - D3DXCreateRenderToEnvMap with BeginCube, Face, End (one mip level).
 //  - D3DXCreateCubeTexture, and the math helpers of d3dx9_math.h.
 //
-// Not implemented (E_NOTIMPL or D3DERR_INVALIDCALL): other image formats,
+// Not implemented (E_NOTIMPL or D3DERR_INVALIDCALL): other image formats
+// (D3DXERR_INVALIDDATA, as for a damaged file), CMYK JPEG files,
 // colour keys and explicit sizes or filters (the Ex loaders), adjacency
 // buffers, mesh cloning and optimisation, selecting a technique that holds a
-// shader, effect pools, macros and include handlers, float/vector/integer
+// shader, effect pools, macros and #include lines, float/vector/integer
 // parameters, sphere/hemisphere/parabolic environment maps, renderers with
 // more than one mip level.
 #pragma once

@@ -62,7 +62,11 @@ public:
 
 private:
     ~DirectInput() override {
-        if (joysticksReady) SDL_QuitSubSystem(kJoystickSubsystems);
+        if (!joysticksReady) return;
+        SDL_QuitSubSystem(kJoystickSubsystems);
+        // SDL keeps process-wide helpers (its D-Bus connection) until SDL_Quit;
+        // when no other layer uses SDL any more they go too.
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
     }
 
     bool joysticksReady;

@@ -7,6 +7,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -28,6 +29,10 @@ struct FaceFile {
 };
 
 std::optional<FaceFile> ResolveFace(const FontRequest& request) {
+    // fontconfig's configuration is only released by FcFini; nothing else in
+    // the process uses fontconfig, so it goes at exit.
+    static const bool releasedAtExit = std::atexit(FcFini) == 0;
+    (void)releasedAtExit;
     FcPattern* pattern = FcPatternCreate();
     if (pattern == nullptr) return std::nullopt;
     const std::string family = request.face.empty() ? "sans-serif" : request.face;

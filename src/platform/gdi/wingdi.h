@@ -5,24 +5,29 @@
 //
 // Implements:
 // - Memory contexts (CreateCompatibleDC, DeleteDC) and window contexts
-//   (GetDC/ReleaseDC, BeginPaint/EndPaint; EndPaint flushes to the X server).
+//   (GetDC/ReleaseDC, BeginPaint/EndPaint over the window's X window;
+//   BeginPaint validates the window, EndPaint and ReleaseDC wait until the X
+//   server has the pixels).
 // - CreateDIBSection: 32 bits per pixel, BI_RGB, top-down or bottom-up; the
 //   pixel pointer is plain memory the caller reads and writes.
 // - CreateFontA with height (negative: character height, positive: cell
 //   height), weight, italic, quality (antialiased unless NONANTIALIASED_QUALITY)
-//   and face; width, escapement, orientation, underline, strike-out, charset,
-//   precisions and pitch are accepted and ignored.
-// - SelectObject, DeleteObject, GetObjectA (bitmaps), GetDeviceCaps
-//   (LOGPIXELSX/LOGPIXELSY 96, BITSPIXEL 32, HORZRES/VERTRES of a bitmap),
-//   MulDiv, SetTextColor, SetBkColor, SetTextAlign (TA_LEFT|TA_TOP only),
-//   SetMapMode (MM_TEXT only), GetTextExtentPoint32A, ExtTextOutA and TextOutA
-//   (single-byte text, always opaque: the background colour fills each
-//   character cell), LoadBitmapA by name from the program's resources (8-bit
-//   with palette or 32-bit), BitBlt and StretchBlt with SRCCOPY between any
-//   two contexts.
-// Deliberately not implemented (the call fails): other raster operations,
-// other map modes and alignments, clipping regions, brushes, pens and shapes,
-// palettes selected into contexts, printing.
+//   and face (at most 31 bytes; an unknown face falls back to a similar one);
+//   width, escapement, orientation, underline, strike-out, charset, precisions
+//   and pitch are accepted and ignored.
+// - SelectObject, DeleteObject (refused while the object is selected),
+//   GetObjectA (bitmaps), GetDeviceCaps (LOGPIXELSX/LOGPIXELSY 96, BITSPIXEL
+//   32), MulDiv, SetTextColor, SetBkColor, SetTextAlign (TA_LEFT|TA_TOP),
+//   SetMapMode (MM_TEXT), GetTextExtentPoint32A, ExtTextOutA and TextOutA into
+//   memory contexts (bytes read as ISO 8859-1, always opaque: the background
+//   colour fills each character cell), LoadBitmapA by name or MAKEINTRESOURCE
+//   from the program's resources (win_resources.h), BitBlt and StretchBlt with
+//   SRCCOPY from a memory context into a memory or window context.
+// Deliberately not implemented (the call fails or answers 0): other raster
+// operations, mirroring by negative sizes, window contexts as blit sources,
+// text on window contexts, other map modes and alignments, clipping regions,
+// brushes, pens and shapes, palettes selected into contexts, other
+// GetDeviceCaps indices, printing.
 #pragma once
 
 #include "platform/win32/win_types.h"

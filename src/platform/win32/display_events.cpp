@@ -17,6 +17,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 bool pumping = false;
+// The buttons held as of the event being turned into a message.
+Uint32 buttonsHeld = 0;
 
 HWND HandleOf(unsigned int sdlWindowId) {
     WindowRecord* record = FindWindowRecordBySdlId(sdlWindowId);
@@ -66,7 +68,8 @@ void OnMotion(const SDL_MouseMotionEvent& event) {
     POINT screen = ScreenPoint(window, event.x, event.y);
     LRESULT hit = SendMessageA(window, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
     SendMessageA(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(static_cast<int>(hit), WM_MOUSEMOVE));
-    QueueInputMessage(window, WM_MOUSEMOVE, MouseKeyState(event.state), MAKELPARAM(event.x, event.y), screen);
+    buttonsHeld = event.state;
+    QueueInputMessage(window, WM_MOUSEMOVE, MouseKeyState(buttonsHeld), MAKELPARAM(event.x, event.y), screen);
 }
 
 void OnButton(const SDL_MouseButtonEvent& event) {
@@ -80,7 +83,9 @@ void OnButton(const SDL_MouseButtonEvent& event) {
         case SDL_BUTTON_MIDDLE: message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
         default: return;
     }
-    QueueInputMessage(window, message, MouseKeyState(SDL_GetMouseState(nullptr, nullptr)),
+    if (down) buttonsHeld |= SDL_BUTTON(event.button);
+    else buttonsHeld &= ~SDL_BUTTON(event.button);
+    QueueInputMessage(window, message, MouseKeyState(buttonsHeld),
                       MAKELPARAM(event.x, event.y), ScreenPoint(window, event.x, event.y));
 }
 
@@ -90,7 +95,7 @@ void OnWheel(const SDL_MouseWheelEvent& event) {
     int notches = event.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.y : event.y;
     POINT screen{};
     GetCursorPos(&screen);
-    WPARAM keys = MouseKeyState(SDL_GetMouseState(nullptr, nullptr));
+    WPARAM keys = MouseKeyState(buttonsHeld);
     QueueInputMessage(window, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<int>(keys), notches * WHEEL_DELTA),
                       MAKELPARAM(screen.x, screen.y), screen);
 }

@@ -6,6 +6,10 @@
 
 #include "platform/dinput8/dinput.h"
 
+// SDL's D-Bus connection loses one read buffer inside libdbus whenever SDL
+// starts; that is not this code's to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace {
 
 // The action map the screensaver registers: two genre axes and six keys.
