@@ -133,7 +133,6 @@ HRESULT AppShell::ExecuteCommand(WORD command)
 
 void AppShell::RunCloseSequence()
 {
-    SetCursorPos(savedCursorPos.x, savedCursorPos.y);
     StopDevice();
     if (d3d != nullptr) {
         d3d->Release();
@@ -146,6 +145,8 @@ void AppShell::RunCloseSequence()
             DestroyMenu(menu);
         DestroyWindow(window);
     }
+    // Leaving full screen centres the pointer, so it goes back only now.
+    SetCursorPos(savedCursorPos.x, savedCursorPos.y);
     if (rateTooHigh == 1)
         MessageBoxA(nullptr, frameRateMessage, "Quib", MB_OK);
     PostQuitMessage(0);

@@ -37,6 +37,26 @@ protected:
         return window;
     }
 
+    // The window fills the screen once the device start has settled.
+    bool CoversTheScreen(Window window)
+    {
+        int screen = DefaultScreen(display);
+        auto end = std::chrono::steady_clock::now() + 5s;
+        XWindowAttributes attributes{};
+        while (std::chrono::steady_clock::now() < end) {
+            Window child;
+            int x = -1, y = -1;
+            if (XGetWindowAttributes(display, window, &attributes) &&
+                XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child) &&
+                x == 0 && y == 0 && attributes.width == DisplayWidth(display, screen) &&
+                attributes.height == DisplayHeight(display, screen))
+                return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        ADD_FAILURE() << "window is " << attributes.width << "x" << attributes.height;
+        return false;
+    }
+
     // True when the pointer shows no pixel at all.
     bool PointerHidden()
     {
@@ -137,10 +157,7 @@ TEST_F(SaverTest, RunModeFillsTheScreenAndEndsOnEveryWayOut)
         Window window = WaitForSaverWindow(display, 20s);
         ASSERT_NE(window, 0u);
 
-        XWindowAttributes attributes;
-        ASSERT_TRUE(XGetWindowAttributes(display, window, &attributes));
-        EXPECT_EQ(attributes.width, DisplayWidth(display, DefaultScreen(display)));
-        EXPECT_EQ(attributes.height, DisplayHeight(display, DefaultScreen(display)));
+        EXPECT_TRUE(CoversTheScreen(window));
 
         // Moving the pointer never ends the saver.
         Xdotool("mousemove 700 500");

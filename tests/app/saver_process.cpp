@@ -17,11 +17,14 @@ namespace {
 
 constexpr char saverClass[] = "Tev WindowClassName";
 
+// The title as stored, whatever its encoding type (SDL stores UTF-8).
 bool HasName(Display* display, Window window, const char* name)
 {
-    char* title = nullptr;
-    bool match = XFetchName(display, window, &title) != 0 && title != nullptr && std::strcmp(title, name) == 0;
-    XFree(title);
+    XTextProperty title{};
+    if (XGetWMName(display, window, &title) == 0 || title.value == nullptr)
+        return false;
+    bool match = title.nitems == std::strlen(name) && std::memcmp(title.value, name, title.nitems) == 0;
+    XFree(title.value);
     return match;
 }
 

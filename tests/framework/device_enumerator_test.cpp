@@ -52,6 +52,7 @@ class DeviceEnumeratorTest : public FrameworkTest {
 protected:
     HRESULT Enumerate()
     {
+        app.d3d = &d3d;
         app.enumerator.d3d = &d3d;
         app.enumerator.acceptDevice = AcceptDeviceByApp;
         return app.enumerator.Enumerate();

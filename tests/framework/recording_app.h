@@ -49,9 +49,11 @@ private:
 
 class FrameworkTest : public ::testing::Test {
 protected:
+    // Before the fixtures' applications are constructed.
+    FrameworkTest() { pauseCount = 0; }
+
     void SetUp() override
     {
-        pauseCount = 0;
         fatalShown = false;
         rateTooHigh = 0;
         closeRequested = 0;

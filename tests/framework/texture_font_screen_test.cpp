@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 LRESULT CALLBACK PlainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -82,8 +84,9 @@ TEST_F(TextureFontScreenTest, YellowTextLandsAtTheTopLeft)
             D3DCOLOR c = pixels[y * desc.Width + x] & 0xFFFFFF;
             if (c == 0)
                 continue;
-            bool isYellow = (c >> 16 & 0xFF) > 0x40 && (c >> 8 & 0xFF) > 0x40 && (c & 0xFF) < 0x20;
-            if (!isYellow) {
+            // Glyph edges blend yellow into black: red equals green, no blue.
+            int red = c >> 16 & 0xFF, green = c >> 8 & 0xFF, blue = c & 0xFF;
+            if (blue > 0x10 || std::abs(red - green) > 0x10) {
                 ++strayOutside;
                 continue;
             }

@@ -10,9 +10,9 @@
 namespace {
 
 const char expectedText[] =
-    "Quib is a screensaver: a fishlike creature swims in a room of six pictures and mirrors it. It has no "
-    "settings. Any key, the wheel, Esc or Alt+X ends it; S shows the frame rate; hold the left or right button "
-    "to spread a fin; move the mouse to bend it.";
+    "Quib is a screensaver: a fishlike creature swims in a room\nof six pictures and mirrors it. It has no "
+    "settings.\n\nAny key, the wheel, Esc or Alt+X end it.\nS shows the frame rate.\nHold the left or right "
+    "button to spread a fin;\nmove the mouse to bend it.";
 
 class ConfigureMessageTest : public ::testing::Test {
 protected:
