@@ -125,6 +125,7 @@ struct BadPictureCase {
     const char* name;
     bool removed;  // else overwritten with text
 };
+void PrintTo(const BadPictureCase& c, std::ostream* out) { *out << c.name; }
 
 class BadPicture : public SceneRun, public ::testing::WithParamInterface<BadPictureCase> {
 protected:

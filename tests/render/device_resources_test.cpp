@@ -40,6 +40,7 @@ struct LoadCase {
     HRESULT result;
     bool loaded[6];           // north, south, east, west, floor, ceiling
 };
+void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.name; }
 
 class WallTextureLoading : public testing::TestWithParam<LoadCase> {
 protected:
