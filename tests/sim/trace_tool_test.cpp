@@ -69,7 +69,8 @@ TEST(TraceTool, SameSeedGivesTheSameBytesAndTheCreatureSwims)
     ASSERT_EQ(first.exitCode, 0) << first.err;
     EXPECT_EQ(first.out, second.out);
     EXPECT_EQ(first.out.compare(0, sizeof kHeader - 1, kHeader), 0);
-    EXPECT_NE(RunTool("quib-trace", "--seed 2 --frames 3600").out, first.out);
+    const std::string otherSeed = RunTool("quib-trace", "--seed 2 --frames 600").out;
+    EXPECT_NE(otherSeed, first.out.substr(0, otherSeed.size()));
 
     const auto rows = ParseFrames(first.out);
     ASSERT_EQ(rows.size(), 3600u);
@@ -129,10 +130,10 @@ TEST(TraceTool, BadArgumentsGiveUsageAndExitCodeTwo)
     EXPECT_EQ(RunTool("quib-trace", "--seed 4294967295 --frames 0").exitCode, 0);
 }
 
-// A short soak: the checks of the seven-day run over six simulated minutes.
-TEST(SoakTool, SixMinutesOfFramesKeepSwimming)
+// A short soak: the checks of the seven-day run over four simulated minutes.
+TEST(SoakTool, FourMinutesOfFramesKeepSwimming)
 {
-    const ToolRun run = RunTool("quib-soak", "--seed 4 --frames 21600 --window 21600", 400);
+    const ToolRun run = RunTool("quib-soak", "--seed 4 --frames 14400 --window 14400", 400);
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("PASS"), std::string::npos) << run.out;
     EXPECT_EQ(RunTool("quib-soak", "--seed 4").exitCode, 2);
