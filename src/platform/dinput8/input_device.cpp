@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/dinput8/action_mapping.h"
+#include "platform/win32/windows.h"
 
 namespace {
 
@@ -95,8 +96,8 @@ HRESULT InputDevice::SetCooperativeLevel(HWND window, DWORD flags) {
     const bool background = (flags & DISCL_BACKGROUND) != 0;
     const DWORD known = DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE | DISCL_FOREGROUND | DISCL_BACKGROUND | DISCL_NOWINKEY;
     if ((flags & ~known) != 0 || exclusive == nonExclusive || foreground == background) return DIERR_INVALIDPARAM;
-    // The window-less levels are the background non-exclusive ones.
-    if ((foreground || exclusive) && window == nullptr) return E_HANDLE;
+    // Foreground and exclusive use follow a window, which must exist.
+    if ((foreground || exclusive) && IsWindow(window) == FALSE) return E_HANDLE;
     // Taking the keyboard away from every other program in the background is refused.
     if (description.kind == DeviceKind::Keyboard && exclusive && background) return DIERR_UNSUPPORTED;
     return DI_OK;

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "platform/gdi/gdi_objects.h"
-#include "platform/gdi/x_error_trap.h"
+#include "platform/win32/x11_display.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 // Fonts and text drawn into memory contexts: each character cell is filled
 // with the background colour and the glyph blended over it in the text colour.
 #include <algorithm>
-#include <cstring>
 
 #include "platform/gdi/font_face.h"
 #include "platform/gdi/gdi_objects.h"

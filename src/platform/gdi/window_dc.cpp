@@ -2,7 +2,7 @@
 #include <X11/Xlib.h>
 
 #include "platform/gdi/gdi_objects.h"
-#include "platform/gdi/x_error_trap.h"
+#include "platform/win32/x11_display.h"
 #include "platform/win32/native_window.h"
 #include "platform/win32/windows.h"
 

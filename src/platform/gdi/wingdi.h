@@ -27,7 +27,8 @@
 // operations, mirroring by negative sizes, window contexts as blit sources,
 // text on window contexts, other map modes and alignments, clipping regions,
 // brushes, pens and shapes, palettes selected into contexts, other
-// GetDeviceCaps indices, printing.
+// GetDeviceCaps indices, printing, background erasing in BeginPaint (fErase is
+// always FALSE: the caller paints the whole window).
 #pragma once
 
 #include "platform/win32/win_types.h"

@@ -6,9 +6,12 @@
 
 #include "platform/dinput8/dinput.h"
 
-// SDL's D-Bus connection loses one read buffer inside libdbus whenever SDL
-// starts; that is not this code's to free.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+// After gtest, whose names Xlib's macros would otherwise replace.
+#include <X11/Xlib.h>
+
+// libdbus loses one read buffer when SDL starts its D-Bus session through
+// autolaunch; not ours to free. Weak, so that a library's own list wins.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 
 namespace {
 
@@ -62,11 +65,15 @@ BOOL StopAtFirst(LPCDIDEVICEINSTANCEA, LPDIRECTINPUTDEVICE8A, DWORD, DWORD, LPVO
     return DIENUM_STOP;
 }
 
-HWND SomeWindow() { return reinterpret_cast<HWND>(static_cast<uintptr_t>(0x400001)); }
 
 class DirectInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The window the devices follow: any X window is one.
+        display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr);
+        xWindow = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 64, 64, 0, 0, 0);
+        XSync(display, False);
         ASSERT_EQ(DirectInput8Create(nullptr, DIRECTINPUT_VERSION, IID_IDirectInput8A,
                                      reinterpret_cast<void**>(&input), nullptr),
                   DI_OK);
@@ -78,7 +85,13 @@ protected:
         if (input != nullptr) {
             EXPECT_EQ(input->Release(), 0u);
         }
+        if (display != nullptr) {
+            XDestroyWindow(display, xWindow);
+            XCloseDisplay(display);
+        }
     }
+
+    HWND SomeWindow() const { return reinterpret_cast<HWND>(xWindow); }
 
     void Enumerate(DIACTIONFORMATA& format) {
         ASSERT_EQ(input->EnumDevicesBySemantics(nullptr, &format, KeepEveryDevice, &offered, 0), DI_OK);
@@ -89,6 +102,8 @@ protected:
         return nullptr;
     }
 
+    Display* display = nullptr;
+    Window xWindow = 0;
     IDirectInput8A* input = nullptr;
     std::vector<Offered> offered;
     SceneActionFormat scene;
@@ -240,6 +255,8 @@ TEST_F(DirectInputTest, CooperativeLevelsAndProperties) {
         {SomeWindow(), DISCL_NONEXCLUSIVE | DISCL_FOREGROUND, DI_OK},
         {nullptr, DISCL_NONEXCLUSIVE | DISCL_BACKGROUND, DI_OK},
         {nullptr, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND, static_cast<HRESULT>(0x80070006u)},
+        {reinterpret_cast<HWND>(xWindow + 1000), DISCL_NONEXCLUSIVE | DISCL_FOREGROUND,
+         static_cast<HRESULT>(0x80070006u)},
         {SomeWindow(), DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE | DISCL_FOREGROUND, DIERR_INVALIDPARAM},
         {SomeWindow(), DISCL_NONEXCLUSIVE, DIERR_INVALIDPARAM},
         {SomeWindow(), DISCL_EXCLUSIVE | DISCL_BACKGROUND, DIERR_UNSUPPORTED},
