@@ -5,28 +5,12 @@
 // rasteriser threads); "gl_calls" is the OpenGL calls one frame makes.
 #include <benchmark/benchmark.h>
 
-#include <SDL2/SDL.h>
-
 #include <cmath>
-#include <map>
 #include <vector>
 
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/d3d9_test_hooks.h"
-#include "platform/win32/native_window.h"
-
-namespace {
-
-std::map<HWND, SDL_Window*> windows;
-
-}  // namespace
-
-// Until the window layer is merged, the benchmark's window is looked up here.
-SDL_Window* SdlWindowOf(HWND window)
-{
-    const auto found = windows.find(window);
-    return found != windows.end() ? found->second : nullptr;
-}
+#include "platform/win32/windows.h"
 
 namespace {
 
@@ -82,12 +66,15 @@ D3DMATRIX Perspective(float fovY, float aspect, float nearZ, float farZ)
 
 class Frame {
 public:
-    explicit Frame(UINT size) : size_(size)
+    Frame(UINT size, UINT interval)
     {
-        SDL_InitSubSystem(SDL_INIT_VIDEO);
-        window_ = SDL_CreateWindow("bench", 0, 0, static_cast<int>(size), static_cast<int>(size), SDL_WINDOW_OPENGL);
-        handle_ = reinterpret_cast<HWND>(window_);
-        windows[handle_] = window_;
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = DefWindowProcA;
+        windowClass.lpszClassName = "D3D9 Bench Window";
+        RegisterClassA(&windowClass);
+        handle_ = CreateWindowExA(0, windowClass.lpszClassName, "bench", WS_POPUP | WS_VISIBLE, 0, 0,
+                                  static_cast<int>(size), static_cast<int>(size), nullptr, nullptr,
+                                  GetModuleHandleA(nullptr), nullptr);
         d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
         D3DPRESENT_PARAMETERS params{};
         params.BackBufferWidth = params.BackBufferHeight = size;
@@ -98,7 +85,7 @@ public:
         params.Windowed = TRUE;
         params.EnableAutoDepthStencil = TRUE;
         params.AutoDepthStencilFormat = D3DFMT_D16;
-        params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+        params.PresentationInterval = interval;
         if (!d3d_ || d3d_->CreateDevice(0, D3DDEVTYPE_HAL, handle_, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params,
                                         &device_) != D3D_OK)
             return;
@@ -141,8 +128,8 @@ public:
             device_->Release();
         if (d3d_)
             d3d_->Release();
-        windows.erase(handle_);
-        SDL_DestroyWindow(window_);
+        DestroyWindow(handle_);
+        UnregisterClassA("D3D9 Bench Window", GetModuleHandleA(nullptr));
     }
 
     bool Ready() const { return device_ && cube_ && cubeDepth_; }
@@ -231,8 +218,10 @@ public:
         device_->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
         device_->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
         device_->EndScene();
-        device_->Present(nullptr, nullptr, nullptr, nullptr);
+        Present();
     }
+
+    void Present() { device_->Present(nullptr, nullptr, nullptr, nullptr); }
 
 private:
     void DrawRoom()
@@ -265,8 +254,6 @@ private:
         device_->SetRenderState(D3DRS_AMBIENT, 0x00757575);
     }
 
-    UINT size_;
-    SDL_Window* window_ = nullptr;
     HWND handle_ = nullptr;
     IDirect3D9* d3d_ = nullptr;
     IDirect3DDevice9* device_ = nullptr;
@@ -280,7 +267,7 @@ private:
 
 void BM_SceneFrame(benchmark::State& state)
 {
-    Frame frame(static_cast<UINT>(state.range(0)));
+    Frame frame(static_cast<UINT>(state.range(0)), D3DPRESENT_INTERVAL_IMMEDIATE);
     if (!frame.Ready()) {
         state.SkipWithError("no device");
         return;
@@ -295,5 +282,24 @@ void BM_SceneFrame(benchmark::State& state)
 
 // A tiny back buffer keeps rasterising out of the picture; 1024 is a full-size frame.
 BENCHMARK(BM_SceneFrame)->Arg(16)->Arg(1024)->Unit(benchmark::kMillisecond);
+
+// Presents of an empty frame: IMMEDIATE never waits, ONE waits for the refresh
+// (paced to 60 Hz here, where the display reports no rate and gives no vsync).
+void BM_Present(benchmark::State& state)
+{
+    Frame frame(16, static_cast<UINT>(state.range(0)));
+    if (!frame.Ready()) {
+        state.SkipWithError("no device");
+        return;
+    }
+    for (auto _ : state)
+        frame.Present();
+}
+
+BENCHMARK(BM_Present)
+    ->Arg(D3DPRESENT_INTERVAL_IMMEDIATE)
+    ->Arg(D3DPRESENT_INTERVAL_ONE)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -196,6 +196,7 @@ HRESULT D3D9Device::ApplyPresentParameters(const D3DPRESENT_PARAMETERS& p)
     renderTarget_ = backBuffer_.get();
     depthStencil_ = autoDepth_.get();
     SetDefaultDeviceState(&state_, p.EnableAutoDepthStencil != FALSE, p.BackBufferWidth, p.BackBufferHeight);
+    dirty_ = kDirtyAll;
 
     const UINT interval = IntervalCount(p.PresentationInterval);
     vsync_ = backend_->SetSwapInterval(static_cast<int>(interval));
@@ -433,6 +434,7 @@ void D3D9Device::Forget(IDirect3DBaseTexture9* texture)
             if (bound == texture)
                 bound = nullptr;
     };
+    dirty_ |= kDirtyProgram;
     clear(state_);
     for (D3D9StateBlock* block : stateBlocks_)
         clear(block->State());
@@ -472,6 +474,7 @@ HRESULT D3D9Device::SetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9* 
     renderTarget_ = surface;
     // As in Direct3D 9, a new target brings a viewport covering all of it.
     state_.viewport = {0, 0, surface->Desc().Width, surface->Desc().Height, 0.0f, 1.0f};
+    dirty_ |= kDirtyConstants;
     return D3D_OK;
 }
 
@@ -521,7 +524,7 @@ HRESULT D3D9Device::SetViewport(const D3DVIEWPORT9* pViewport)
     if (v.Width == 0 || v.Height == 0 || v.X + v.Width > target.Width || v.Y + v.Height > target.Height ||
         !(v.MinZ >= 0.0f && v.MinZ <= 1.0f) || !(v.MaxZ >= 0.0f && v.MaxZ <= 1.0f))
         return D3DERR_INVALIDCALL;
-    Target().viewport = v;
+    Target(kDirtyConstants).viewport = v;
     if (recording_)
         recordingMask_->viewport = true;
     return D3D_OK;
@@ -593,7 +596,7 @@ HRESULT D3D9Device::SetTransform(D3DTRANSFORMSTATETYPE State, const D3DMATRIX* p
     const int slot = TransformSlotOf(State);
     if (slot < 0 || !pMatrix)
         return D3DERR_INVALIDCALL;
-    Target().transforms[slot] = *pMatrix;
+    Target(kDirtyConstants).transforms[slot] = *pMatrix;
     if (recording_)
         recordingMask_->transforms.set(static_cast<size_t>(slot));
     return D3D_OK;
@@ -612,7 +615,7 @@ HRESULT D3D9Device::SetMaterial(const D3DMATERIAL9* pMaterial)
 {
     if (!pMaterial)
         return D3DERR_INVALIDCALL;
-    Target().material = *pMaterial;
+    Target(kDirtyConstants).material = *pMaterial;
     if (recording_)
         recordingMask_->material = true;
     return D3D_OK;
@@ -622,7 +625,7 @@ HRESULT D3D9Device::SetLight(DWORD Index, const D3DLIGHT9* pLight)
 {
     if (!pLight || pLight->Type < D3DLIGHT_POINT || pLight->Type > D3DLIGHT_DIRECTIONAL)
         return D3DERR_INVALIDCALL;
-    auto [slot, inserted] = Target().lights.try_emplace(Index, LightSlot{*pLight, false});
+    auto [slot, inserted] = Target(kDirtyProgram | kDirtyConstants).lights.try_emplace(Index, LightSlot{*pLight, false});
     if (!inserted)
         slot->second.light = *pLight;
     if (recording_)
@@ -632,7 +635,7 @@ HRESULT D3D9Device::SetLight(DWORD Index, const D3DLIGHT9* pLight)
 
 HRESULT D3D9Device::LightEnable(DWORD Index, BOOL Enable)
 {
-    auto [slot, inserted] = Target().lights.try_emplace(Index, LightSlot{DefaultLight(), false});
+    auto [slot, inserted] = Target(kDirtyProgram | kDirtyConstants).lights.try_emplace(Index, LightSlot{DefaultLight(), false});
     (void)inserted;
     slot->second.enabled = Enable != FALSE;
     if (recording_)
@@ -644,7 +647,7 @@ HRESULT D3D9Device::SetRenderState(D3DRENDERSTATETYPE State, DWORD Value)
 {
     if (State >= kRenderStateCount)
         return D3DERR_INVALIDCALL;
-    Target().renderStates[State] = Value;
+    Target(kDirtyProgram | kDirtyConstants | kDirtyOutput).renderStates[State] = Value;
     if (recording_)
         recordingMask_->renderStates.set(State);
     return D3D_OK;
@@ -669,7 +672,7 @@ HRESULT D3D9Device::SetTexture(DWORD Stage, IDirect3DBaseTexture9* pTexture)
         if (!child || child->Device() != this)
             return D3DERR_INVALIDCALL;
     }
-    Target().textures[Stage] = pTexture;
+    Target(Stage == 0 ? kDirtyProgram : 0u).textures[Stage] = pTexture;
     if (recording_)
         recordingMask_->textures.set(Stage);
     return D3D_OK;
@@ -679,7 +682,7 @@ HRESULT D3D9Device::SetTextureStageState(DWORD Stage, D3DTEXTURESTAGESTATETYPE T
 {
     if (Stage >= kTextureStageCount || Type == 0 || Type >= kStageStateCount)
         return D3DERR_INVALIDCALL;
-    Target().stageStates[Stage][Type] = Value;
+    Target(Stage == 0 ? kDirtyProgram : 0u).stageStates[Stage][Type] = Value;
     if (recording_)
         recordingMask_->stageStates.set(Stage * kStageStateCount + Type);
     return D3D_OK;
@@ -689,7 +692,7 @@ HRESULT D3D9Device::SetSamplerState(DWORD Sampler, D3DSAMPLERSTATETYPE Type, DWO
 {
     if (Sampler >= kSamplerCount || Type == 0 || Type >= kSamplerStateCount)
         return D3DERR_INVALIDCALL;
-    Target().samplerStates[Sampler][Type] = Value;
+    Target(Sampler == 0 ? kDirtySampler : 0u).samplerStates[Sampler][Type] = Value;
     if (recording_)
         recordingMask_->samplerStates.set(Sampler * kSamplerStateCount + Type);
     return D3D_OK;
@@ -697,7 +700,7 @@ HRESULT D3D9Device::SetSamplerState(DWORD Sampler, D3DSAMPLERSTATETYPE Type, DWO
 
 HRESULT D3D9Device::SetFVF(DWORD FVF)
 {
-    Target().fvf = FVF;
+    Target(kDirtyProgram).fvf = FVF;
     if (recording_)
         recordingMask_->fvf = true;
     return D3D_OK;
@@ -721,7 +724,7 @@ HRESULT D3D9Device::SetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9* p
     auto* buffer = dynamic_cast<D3D9VertexBuffer*>(pStreamData);
     if (pStreamData && (!buffer || buffer->Device() != this))
         return D3DERR_INVALIDCALL;
-    DeviceState& target = Target();
+    DeviceState& target = Target(0);
     target.streamSource = buffer;
     target.streamOffset = OffsetInBytes;
     target.streamStride = Stride;
@@ -876,49 +879,55 @@ HRESULT D3D9Device::PrepareDraw(DWORD fvf, UINT stride, VertexLayout* layout)
     if (!VertexLayoutOf(fvf, state_.stageStates[0][D3DTSS_TEXCOORDINDEX] & 0xFFFF, layout) ||
         stride < layout->minimumStride)
         return D3DERR_INVALIDCALL;
-    unsigned textureName = 0;
-    const TextureKind kind = BoundTexture(&textureName);
-    FixedFunctionKey key;
-    if (!BuildFixedFunctionKey(state_, fvf, kind, &key))
+
+    // Rebuild only what the setters since the last draw have touched.
+    if (dirty_ & kDirtyProgram) {
+        textureKind_ = BoundTexture(&textureName_);
+        keyValid_ = BuildFixedFunctionKey(state_, fvf, textureKind_, &key_);
+    }
+    if (!keyValid_)
         return D3DERR_INVALIDCALL;
+    if (dirty_ & kDirtyConstants)
+        BuildFixedFunctionConstants(state_, &constants_);
+    if (dirty_ & kDirtyOutput) {
+        const DWORD* rs = state_.renderStates;
+        output_.depthTest = rs[D3DRS_ZENABLE] != D3DZB_FALSE;
+        output_.depthFunc = rs[D3DRS_ZFUNC];
+        output_.depthWrite = rs[D3DRS_ZWRITEENABLE] != FALSE;
+        output_.cullMode = rs[D3DRS_CULLMODE];
+        output_.fillMode = rs[D3DRS_FILLMODE];
+        output_.blend = rs[D3DRS_ALPHABLENDENABLE] != FALSE;
+        output_.srcBlend = rs[D3DRS_SRCBLEND];
+        output_.destBlend = rs[D3DRS_DESTBLEND];
+        output_.blendOp = rs[D3DRS_BLENDOP];
+        output_.colourWriteMask = rs[D3DRS_COLORWRITEENABLE] & 0xF;
+    }
+    if (dirty_ & kDirtySampler) {
+        const DWORD* sampler = state_.samplerStates[0];
+        sampler_.addressU = sampler[D3DSAMP_ADDRESSU];
+        sampler_.addressV = sampler[D3DSAMP_ADDRESSV];
+        sampler_.addressW = sampler[D3DSAMP_ADDRESSW];
+        sampler_.magFilter = sampler[D3DSAMP_MAGFILTER];
+        sampler_.minFilter = sampler[D3DSAMP_MINFILTER];
+        sampler_.mipFilter = sampler[D3DSAMP_MIPFILTER];
+        sampler_.maxMipLevel = sampler[D3DSAMP_MAXMIPLEVEL];
+        sampler_.borderColour = sampler[D3DSAMP_BORDERCOLOR];
+    }
+    dirty_ = 0;
 
-    const DWORD* rs = state_.renderStates;
-    OutputState output;
-    output.depthTest = rs[D3DRS_ZENABLE] != D3DZB_FALSE && depthStencil_ != nullptr;
-    output.depthFunc = rs[D3DRS_ZFUNC];
-    output.depthWrite = rs[D3DRS_ZWRITEENABLE] != FALSE;
-    output.cullMode = rs[D3DRS_CULLMODE];
-    output.fillMode = rs[D3DRS_FILLMODE];
-    output.blend = rs[D3DRS_ALPHABLENDENABLE] != FALSE;
-    output.srcBlend = rs[D3DRS_SRCBLEND];
-    output.destBlend = rs[D3DRS_DESTBLEND];
-    output.blendOp = rs[D3DRS_BLENDOP];
-    output.colourWriteMask = rs[D3DRS_COLORWRITEENABLE] & 0xF;
-
-    const DWORD* sampler = state_.samplerStates[0];
-    SamplerSettings samplerSettings;
-    samplerSettings.addressU = sampler[D3DSAMP_ADDRESSU];
-    samplerSettings.addressV = sampler[D3DSAMP_ADDRESSV];
-    samplerSettings.addressW = sampler[D3DSAMP_ADDRESSW];
-    samplerSettings.magFilter = sampler[D3DSAMP_MAGFILTER];
-    samplerSettings.minFilter = sampler[D3DSAMP_MINFILTER];
-    samplerSettings.mipFilter = sampler[D3DSAMP_MIPFILTER];
-    samplerSettings.maxMipLevel = sampler[D3DSAMP_MAXMIPLEVEL];
-    samplerSettings.borderColour = sampler[D3DSAMP_BORDERCOLOR];
-
-    FixedFunctionConstants constants;
-    BuildFixedFunctionConstants(state_, &constants);
-
+    // Flushed in a fixed order; the backend skips what GL already holds.
+    OutputState output = output_;
+    output.depthTest = output.depthTest && depthStencil_ != nullptr;
     backend_->MakeCurrent();
-    if (!backend_->UseProgram(key))
+    if (!backend_->UseProgram(key_))
         return D3DERR_DRIVERINTERNALERROR;
     backend_->SetTargets(renderTarget_->Target(), depthStencil_ ? depthStencil_->Target() : GlTarget{});
     backend_->SetViewport(state_.viewport);
     backend_->SetOutputState(output);
-    backend_->SetTexture(key.texture, textureName);
-    if (key.texture != TextureKind::None)
-        backend_->SetSampler(samplerSettings);
-    backend_->SetConstants(constants);
+    backend_->SetTexture(key_.texture, textureName_);
+    if (key_.texture != TextureKind::None)
+        backend_->SetSampler(sampler_);
+    backend_->SetConstants(constants_);
     return D3D_OK;
 }
 

@@ -118,8 +118,23 @@ private:
                            UINT stride, const void* indices, bool index32, DWORD fvf);
     void PaceTo(UINT interval);
 
+    // What a setter changed, so that a draw rebuilds only that.
+    enum Dirty : unsigned {
+        kDirtyProgram = 1u << 0,
+        kDirtyConstants = 1u << 1,
+        kDirtyOutput = 1u << 2,
+        kDirtySampler = 1u << 3,
+        kDirtyAll = 0xFu,
+    };
+
     // Where setters write: the device's state, or the block being recorded.
-    DeviceState& Target() { return recording_ ? *recordingState_ : state_; }
+    DeviceState& Target(unsigned dirty)
+    {
+        if (recording_)
+            return *recordingState_;
+        dirty_ |= dirty;
+        return state_;
+    }
 
     ULONG references_ = 1;
     D3D9Object* d3d_;
@@ -135,6 +150,14 @@ private:
     D3D9Surface* depthStencil_ = nullptr;
 
     DeviceState state_{};
+    unsigned dirty_ = kDirtyAll;
+    FixedFunctionKey key_;
+    bool keyValid_ = false;
+    TextureKind textureKind_ = TextureKind::None;
+    unsigned textureName_ = 0;
+    FixedFunctionConstants constants_{};
+    OutputState output_;
+    SamplerSettings sampler_;
     D3D9StateBlock* recording_ = nullptr;
     DeviceState* recordingState_ = nullptr;
     StateMask* recordingMask_ = nullptr;

@@ -2,6 +2,8 @@
 // what it refuses.
 #include "d3d9_test_support.h"
 
+#include <SDL2/SDL.h>
+
 #include <functional>
 
 namespace {
@@ -117,6 +119,38 @@ TEST(FullScreenDeviceTest, CoversTheMonitorInTheDesktopMode)
     EXPECT_EQ(device->TestCooperativeLevel(), D3D_OK);
     EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, kRed, 1.0f, 0), D3D_OK);
     EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    EXPECT_EQ(device->Release(), 0u);
+    EXPECT_EQ(d3d->Release(), 0u);
+}
+
+TEST(FullScreenDeviceTest, ResetSwitchesBetweenWindowAndFullScreen)
+{
+    TestWindow window(64, 64);
+    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    ASSERT_NE(d3d, nullptr);
+    D3DPRESENT_PARAMETERS params = WindowedParameters(window.Handle(), 64, 64);
+    IDirect3DDevice9* device = nullptr;
+    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window.Handle(), D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &device),
+              D3D_OK);
+    EXPECT_FALSE(SDL_GetWindowFlags(window.Window()) & SDL_WINDOW_FULLSCREEN);
+
+    D3DDISPLAYMODE desktop{};
+    d3d->GetAdapterDisplayMode(0, &desktop);
+    D3DPRESENT_PARAMETERS full = WindowedParameters(window.Handle(), desktop.Width, desktop.Height);
+    full.Windowed = FALSE;
+    full.PresentationInterval = D3DPRESENT_INTERVAL_DEFAULT;
+    ASSERT_EQ(device->Reset(&full), D3D_OK);
+    EXPECT_TRUE(SDL_GetWindowFlags(window.Window()) & SDL_WINDOW_FULLSCREEN);
+    IDirect3DSurface9* backBuffer = nullptr;
+    device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
+    D3DSURFACE_DESC desc{};
+    backBuffer->GetDesc(&desc);
+    backBuffer->Release();
+    EXPECT_EQ(desc.Width, desktop.Width);
+    EXPECT_EQ(desc.Height, desktop.Height);
+
+    ASSERT_EQ(device->Reset(&params), D3D_OK);
+    EXPECT_FALSE(SDL_GetWindowFlags(window.Window()) & SDL_WINDOW_FULLSCREEN);
     EXPECT_EQ(device->Release(), 0u);
     EXPECT_EQ(d3d->Release(), 0u);
 }

@@ -4,9 +4,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 
 #include "platform/win32/native_window.h"
+#include "platform/win32/windows.h"
 
 // SDL's D-Bus connection keeps a buffer for the life of the process.
 extern "C" const char* __lsan_default_suppressions()
@@ -25,42 +25,29 @@ public:
 
 const auto* const displayEnvironment = ::testing::AddGlobalTestEnvironment(new DisplayEnvironment);
 
-std::map<HWND, SDL_Window*>& Windows()
-{
-    static std::map<HWND, SDL_Window*> windows;
-    return windows;
-}
+constexpr char kWindowClass[] = "D3D9 Test Window";
 
 }  // namespace
 
-// Until the window layer is merged, test windows are looked up here.
-SDL_Window* SdlWindowOf(HWND window)
-{
-    const auto found = Windows().find(window);
-    return found != Windows().end() ? found->second : nullptr;
-}
-
 TestWindow::TestWindow(int width, int height)
 {
-    SDL_InitSubSystem(SDL_INIT_VIDEO);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    window_ = SDL_CreateWindow("d3d9 test", 0, 0, width, height, SDL_WINDOW_OPENGL);
-    handle_ = reinterpret_cast<HWND>(window_);
-    Windows()[handle_] = window_;
+    static const bool registered = [] {
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = DefWindowProcA;
+        windowClass.lpszClassName = kWindowClass;
+        return RegisterClassA(&windowClass) != 0;
+    }();
+    if (!registered)
+        return;
+    handle_ = CreateWindowExA(0, kWindowClass, "d3d9 test", WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr,
+                              nullptr, GetModuleHandleA(nullptr), nullptr);
+    window_ = SdlWindowOf(handle_);
 }
 
 TestWindow::~TestWindow()
 {
-    Windows().erase(handle_);
-    if (window_)
-        SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (handle_)
+        DestroyWindow(handle_);
 }
 
 D3DPRESENT_PARAMETERS WindowedParameters(HWND window, UINT width, UINT height)

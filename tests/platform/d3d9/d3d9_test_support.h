@@ -11,8 +11,8 @@
 
 struct SDL_Window;
 
-// A top-level window created as the window layer creates them (OpenGL, with
-// the agreed pixel format), and the handle a device is given for it.
+// A borderless top-level window made by the window layer, and the SDL window
+// behind it that the device renders into.
 class TestWindow {
 public:
     TestWindow(int width, int height);
