@@ -218,8 +218,9 @@ ID3DXEffect* CreateCubeEffect(IDirect3DDevice9* device)
 }
 
 // A mirror square 5 units ahead of a camera at the origin that looks along +z,
-// drawn with the Cube technique and lit white by the ambient level alone.
-std::vector<D3DCOLOR> DrawMirror(DeviceTest* test, IDirect3DDevice9* device, ID3DXEffect* effect)
+// drawn with the Cube technique and lit by the ambient level alone.
+std::vector<D3DCOLOR> DrawMirror(DeviceTest* test, IDirect3DDevice9* device, ID3DXEffect* effect,
+                                 D3DCOLOR ambient = 0xFFFFFFFF)
 {
     const D3DXVECTOR3 eye(0, 0, 0), ahead(0, 0, 1), up(0, 1, 0);
     D3DXMATRIX view, projection;
@@ -234,7 +235,7 @@ std::vector<D3DCOLOR> DrawMirror(DeviceTest* test, IDirect3DDevice9* device, ID3
     material.Ambient = {1, 1, 1, 1};
     device->SetMaterial(&material);
     device->SetRenderState(D3DRS_LIGHTING, TRUE);
-    device->SetRenderState(D3DRS_AMBIENT, 0xFFFFFFFF);
+    device->SetRenderState(D3DRS_AMBIENT, ambient);
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     struct Vertex {
         D3DXVECTOR3 position;
@@ -257,10 +258,10 @@ std::vector<D3DCOLOR> DrawMirror(DeviceTest* test, IDirect3DDevice9* device, ID3
 }
 
 // The mirror shows the wall behind the camera, with left and right swapped as in a mirror.
-void ExpectSouthWallMirrored(const std::vector<D3DCOLOR>& pixels)
+void ExpectSouthWallMirrored(const std::vector<D3DCOLOR>& pixels, uint32_t left = kYellow, uint32_t right = kGreen)
 {
-    EXPECT_THAT(pixels[128 * kTargetSize + 32], NearColour(kYellow, 24)) << "left of the mirror";
-    EXPECT_THAT(pixels[128 * kTargetSize + 224], NearColour(kGreen, 24)) << "right of the mirror";
+    EXPECT_THAT(pixels[128 * kTargetSize + 32], NearColour(left, 24)) << "left of the mirror";
+    EXPECT_THAT(pixels[128 * kTargetSize + 224], NearColour(right, 24)) << "right of the mirror";
 }
 
 TEST_F(EnvironmentMap, AReflectiveQuadShowsTheWallBehindTheCamera)
@@ -271,6 +272,8 @@ TEST_F(EnvironmentMap, AReflectiveQuadShowsTheWallBehindTheCamera)
     ASSERT_NE(effect, nullptr);
     effect->SetTexture("texCubeMap", cube_);
     ExpectSouthWallMirrored(DrawMirror(this, device_, effect));
+    // The texel is multiplied by the lit colour.
+    ExpectSouthWallMirrored(DrawMirror(this, device_, effect, 0xFF808080), 0x808000, 0x008000);
     EXPECT_EQ(effect->Release(), 0u);
 }
 

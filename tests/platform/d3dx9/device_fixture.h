@@ -3,19 +3,28 @@
 
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "platform/d3d9/d3d9_test_hooks.h"
 #include "platform/d3dx9/d3dx9.h"
-#include "platform/d3dx9/test_window.h"
+#include "platform/win32/windows.h"
 
 inline constexpr UINT kTargetSize = 256;
+
+// Called once a device exists, so that the OpenGL driver stays loaded to the end.
+void KeepLoadedLibraries();
 
 class DeviceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        window_ = CreateTestWindow(kTargetSize, kTargetSize);
+        WNDCLASSA windowClass {};
+        windowClass.lpfnWndProc = DefWindowProcA;
+        windowClass.lpszClassName = kClassName;
+        RegisterClassA(&windowClass);
+        window_ = CreateWindowExA(0, kClassName, "d3dx9 test", WS_POPUP | WS_VISIBLE, 0, 0, kTargetSize,
+                                  kTargetSize, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(window_, nullptr);
         direct3d_ = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(direct3d_, nullptr);
@@ -33,6 +42,7 @@ protected:
         ASSERT_EQ(direct3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window_,
                                           D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device_),
                   D3D_OK);
+        KeepLoadedLibraries();
     }
 
     void TearDown() override
@@ -44,8 +54,9 @@ protected:
             direct3d_->Release();
         }
         if (window_ != nullptr) {
-            DestroyTestWindow(window_);
+            DestroyWindow(window_);
         }
+        UnregisterClassA(kClassName, nullptr);
     }
 
 public:
@@ -71,6 +82,7 @@ public:
     }
 
 protected:
+    static constexpr const char* kClassName = "QuibD3DX9Test";
     HWND window_ = nullptr;
     D3DPRESENT_PARAMETERS parameters_ {};
     IDirect3D9* direct3d_ = nullptr;
