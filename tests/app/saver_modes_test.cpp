@@ -148,6 +148,8 @@ TEST_F(SaverTest, RunModeFillsTheScreenAndEndsOnEveryWayOut)
     const EndCase cases[] = {
         {"Esc", "key Escape"},
         {"Alt+X", "key alt+x"},
+        {"any other key", "key q"},
+        {"the wheel", "click 5"},
         {"window manager close", ""},
     };
     for (const EndCase& c : cases) {
