@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/win32/dialog_title.h"
 #include "platform/win32/win_message_box.h"
 #include "platform/win32/x11_display.h"
 
@@ -31,6 +32,7 @@ int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
                                     IDOK, "OK"};
         SDL_MessageBoxData box{SdlIconFlag(type), nullptr, shown.caption.c_str(), shown.text.c_str(), 1, &ok, nullptr};
         int pressed = 0;
+        DialogTitleFixer findableTitle(shown.caption);
         if (SDL_ShowMessageBox(&box, &pressed) == 0) return IDOK;
     }
     std::fprintf(stderr, "%s: %s\n", shown.caption.c_str(), shown.text.c_str());

@@ -52,7 +52,7 @@ const BitmapResource* FindBitmapResource(HINSTANCE, LPCSTR name) {
     if (name == nullptr) return nullptr;
     std::string wanted;
     WORD id = 0;
-    if (IS_INTRESOURCE(name) && ResourceIdOf(name, &id)) wanted = "#" + std::to_string(id);
+    if (IS_INTRESOURCE(name) && ResourceIdOf(name, &id)) wanted = std::string(1, '#').append(std::to_string(id));
     else wanted = name;
     for (const BitmapResource& bitmap : Registered().bitmaps)
         if (bitmap.name == wanted) return &bitmap;

@@ -25,10 +25,11 @@ bool EnsureSdlVideo() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     SDL_StopTextInput();
     started = true;
+    // SDL_Quit also closes SDL's D-Bus connection, which outlives the video subsystem.
     std::atexit([] {
         started = false;
         sdlDisplay = nullptr;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Quit();
     });
     return true;
 }
@@ -38,3 +39,9 @@ bool SdlVideoStarted() { return started; }
 Display* SdlXDisplay() { return sdlDisplay; }
 
 void RememberSdlXDisplay(Display* display) { sdlDisplay = display; }
+
+#if defined(__SANITIZE_ADDRESS__)
+// SDL starts D-Bus with its video; without a session bus libdbus's failed
+// autolaunch keeps a read buffer that nothing can free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif

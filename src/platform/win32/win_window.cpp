@@ -689,7 +689,12 @@ void HandleDisplayResize(HWND window, int clientWidth, int clientHeight) {
     if (record == nullptr || record->sizeState == SizeState::Minimized) return;
     if (clientWidth == record->reportedWidth && clientHeight == record->reportedHeight) return;
     auto now = Clock::now();
-    bool programsOwn = (clientWidth == record->requestedWidth && clientHeight == record->requestedHeight) ||
+    // Entering or leaving full screen (done by the device) resizes too.
+    bool fullScreen = (SDL_GetWindowFlags(record->sdlWindow) & SDL_WINDOW_FULLSCREEN) != 0;
+    bool fullScreenChanged = fullScreen != record->fullScreen;
+    record->fullScreen = fullScreen;
+    bool programsOwn = fullScreen || fullScreenChanged ||
+                       (clientWidth == record->requestedWidth && clientHeight == record->requestedHeight) ||
                        now - record->lastProgramChange < programChangeEcho ||
                        record->sizeState == SizeState::Maximized;
     if (!programsOwn && !record->userSizing) {

@@ -42,6 +42,7 @@ struct WindowRecord {
     int reportedWidth = 0;
     int reportedHeight = 0;
     bool userSizing = false;
+    bool fullScreen = false;  // as SDL last reported it
     std::chrono::steady_clock::time_point lastUserResize{};
     std::chrono::steady_clock::time_point lastProgramChange{};
     // Child windows: their size, kept from creation and SetWindowPos.

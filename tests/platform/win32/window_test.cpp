@@ -252,8 +252,8 @@ TEST_F(Windows, ChildOfAForeignWindowPaintsAndDiesWithItsParent) {
 
 TEST_F(Windows, FindWindowSeesAnotherProcessesWindowByClass) {
     EXPECT_EQ(FindWindowA("Window Owner Class", nullptr), nullptr);
-    std::string helper = std::string(QUIB_BIN_DIR) + "/win32_window_owner";
-    FILE* owner = popen(("timeout 20 " + helper + " 'Window Owner Class'").c_str(), "r");
+    std::string helper = std::string(QUIB_BIN_DIR) + "/win32_helper";
+    FILE* owner = popen(("timeout 20 " + helper + " window 'Window Owner Class'").c_str(), "r");
     ASSERT_NE(owner, nullptr);
     char line[64] = {};
     ASSERT_NE(fgets(line, sizeof line, owner), nullptr);

@@ -1,0 +1,31 @@
+// IDirect3DCubeTexture9: six square faces with their mip chains, in
+// Direct3D's face order and orientation (GL's cube faces share both, so a
+// direction samples the same texel of the same memory in both APIs).
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/d3d9/d3d9_device_child.h"
+#include "platform/d3d9/d3d9_surface.h"
+
+class D3D9CubeTexture final : public IDirect3DCubeTexture9, public DeviceChild {
+public:
+    // Arguments are checked by the device.
+    D3D9CubeTexture(D3D9Device* device, UINT edgeLength, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool);
+    ~D3D9CubeTexture() override;
+
+    ULONG AddRef() override { return AddRefChild(); }
+    ULONG Release() override { return ReleaseChild(); }
+    D3DRESOURCETYPE GetType() override { return D3DRTYPE_CUBETEXTURE; }
+    DWORD GetLevelCount() override { return levels_; }
+    HRESULT GetLevelDesc(UINT Level, D3DSURFACE_DESC* pDesc) override;
+    HRESULT GetCubeMapSurface(D3DCUBEMAP_FACES FaceType, UINT Level, IDirect3DSurface9** ppCubeMapSurface) override;
+
+    unsigned GlName() const { return glName_; }
+
+private:
+    UINT levels_;
+    unsigned glName_;
+    std::vector<std::unique_ptr<D3D9Surface>> surfaces_;  // face-major: face * levels + level
+};

@@ -1,0 +1,1018 @@
+#include "platform/d3d9/d3d9_device.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
+
+#include "platform/d3d9/d3d9_cube_texture.h"
+#include "platform/d3d9/d3d9_formats.h"
+#include "platform/d3d9/d3d9_object.h"
+#include "platform/d3d9/d3d9_state_block.h"
+#include "platform/d3d9/d3d9_texture.h"
+#include "platform/d3d9/d3d9_vertex_buffer.h"
+#include "platform/win32/native_window.h"
+
+namespace {
+
+UINT VertexCountOf(D3DPRIMITIVETYPE type, UINT primitives)
+{
+    switch (type) {
+    case D3DPT_POINTLIST: return primitives;
+    case D3DPT_LINELIST: return primitives * 2;
+    case D3DPT_LINESTRIP: return primitives + 1;
+    case D3DPT_TRIANGLELIST: return primitives * 3;
+    case D3DPT_TRIANGLESTRIP:
+    case D3DPT_TRIANGLEFAN: return primitives + 2;
+    default: return 0;
+    }
+}
+
+UINT IntervalCount(UINT interval)
+{
+    switch (interval) {
+    case D3DPRESENT_INTERVAL_IMMEDIATE: return 0;
+    case D3DPRESENT_INTERVAL_TWO: return 2;
+    case D3DPRESENT_INTERVAL_THREE: return 3;
+    case D3DPRESENT_INTERVAL_FOUR: return 4;
+    default: return 1;  // DEFAULT and ONE
+    }
+}
+
+}  // namespace
+
+HRESULT D3D9Device::Create(D3D9Object* d3d, UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviour,
+                           D3DPRESENT_PARAMETERS* params, IDirect3DDevice9** device)
+{
+    const DWORD processing = behaviour & (D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_HARDWARE_VERTEXPROCESSING |
+                                          D3DCREATE_MIXED_VERTEXPROCESSING);
+    if (processing != D3DCREATE_SOFTWARE_VERTEXPROCESSING && processing != D3DCREATE_HARDWARE_VERTEXPROCESSING &&
+        processing != D3DCREATE_MIXED_VERTEXPROCESSING)
+        return D3DERR_INVALIDCALL;
+    const HWND windowHandle = params->hDeviceWindow ? params->hDeviceWindow : focusWindow;
+    SDL_Window* window = windowHandle ? SdlWindowOf(windowHandle) : nullptr;
+    if (!window)
+        return D3DERR_INVALIDCALL;
+
+    D3D9Device* created = new D3D9Device(d3d, adapter, type, behaviour, window);
+    HRESULT hr = created->ValidatePresentParameters(params);
+    if (SUCCEEDED(hr)) {
+        created->backend_ = GlBackend::Create(window);
+        hr = created->backend_ ? created->ApplyPresentParameters(*params) : D3DERR_NOTAVAILABLE;
+    }
+    if (FAILED(hr)) {
+        created->Release();
+        return hr;
+    }
+    *device = created;
+    return D3D_OK;
+}
+
+D3D9Device::D3D9Device(D3D9Object* d3d, UINT adapter, D3DDEVTYPE type, DWORD behaviour, SDL_Window* window)
+    : d3d_(d3d), adapter_(adapter), type_(type), behaviour_(behaviour), window_(window)
+{
+    d3d_->AddRef();
+    SetDefaultDeviceState(&state_, false, 0, 0);
+}
+
+D3D9Device::~D3D9Device()
+{
+    if (backend_) {
+        ReleaseOwnSurfaces();
+        backend_.reset();
+    }
+    if (fullScreen_)
+        SDL_SetWindowFullscreen(window_, 0);  // back to the desktop's mode
+    d3d_->Release();
+}
+
+ULONG D3D9Device::AddRef()
+{
+    return ++references_;
+}
+
+ULONG D3D9Device::Release()
+{
+    if (references_ == 0)
+        return 0;
+    const ULONG left = --references_;
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+HRESULT D3D9Device::ValidatePresentParameters(D3DPRESENT_PARAMETERS* p) const
+{
+    if (p->SwapEffect < D3DSWAPEFFECT_DISCARD || p->SwapEffect > D3DSWAPEFFECT_COPY || p->BackBufferCount > 1 ||
+        p->MultiSampleType != D3DMULTISAMPLE_NONE)
+        return D3DERR_INVALIDCALL;
+    if (p->EnableAutoDepthStencil && !IsDepthStencilFormat(p->AutoDepthStencilFormat))
+        return D3DERR_INVALIDCALL;
+    if (p->Windowed) {
+        if (p->FullScreen_RefreshRateInHz != 0)
+            return D3DERR_INVALIDCALL;
+        if (p->PresentationInterval != D3DPRESENT_INTERVAL_DEFAULT && p->PresentationInterval != D3DPRESENT_INTERVAL_ONE &&
+            p->PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE)
+            return D3DERR_INVALIDCALL;
+        if (p->BackBufferFormat == D3DFMT_UNKNOWN)
+            p->BackBufferFormat = D3DFMT_X8R8G8B8;
+        // A zero size takes the window's.
+        int width = 0;
+        int height = 0;
+        SDL_GL_GetDrawableSize(window_, &width, &height);
+        if (p->BackBufferWidth == 0)
+            p->BackBufferWidth = width > 0 ? static_cast<UINT>(width) : 1;
+        if (p->BackBufferHeight == 0)
+            p->BackBufferHeight = height > 0 ? static_cast<UINT>(height) : 1;
+    } else {
+        switch (p->PresentationInterval) {
+        case D3DPRESENT_INTERVAL_DEFAULT:
+        case D3DPRESENT_INTERVAL_ONE:
+        case D3DPRESENT_INTERVAL_TWO:
+        case D3DPRESENT_INTERVAL_THREE:
+        case D3DPRESENT_INTERVAL_FOUR:
+        case D3DPRESENT_INTERVAL_IMMEDIATE:
+            break;
+        default:
+            return D3DERR_INVALIDCALL;
+        }
+        SDL_DisplayMode mode;
+        if (!d3d_->FindMode(adapter_, p->BackBufferWidth, p->BackBufferHeight, p->FullScreen_RefreshRateInHz,
+                            D3DFMT_X8R8G8B8, &mode))
+            return D3DERR_INVALIDCALL;
+    }
+    if (!IsRenderTargetFormat(p->BackBufferFormat) || p->BackBufferWidth > d3d_->MaxTextureSize() ||
+        p->BackBufferHeight > d3d_->MaxTextureSize())
+        return D3DERR_INVALIDCALL;
+    if (p->BackBufferCount == 0)
+        p->BackBufferCount = 1;
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::ApplyPresentParameters(const D3DPRESENT_PARAMETERS& p)
+{
+    ReleaseOwnSurfaces();
+    if (!p.Windowed) {
+        SDL_DisplayMode mode;
+        SDL_DisplayMode desktop;
+        const int display = static_cast<int>(adapter_);
+        d3d_->FindMode(adapter_, p.BackBufferWidth, p.BackBufferHeight, p.FullScreen_RefreshRateInHz, D3DFMT_X8R8G8B8,
+                       &mode);
+        SDL_GetDesktopDisplayMode(display, &desktop);
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+        // Change the display's mode only where the chosen one differs from the desktop's.
+        const bool desktopMode = mode.w == desktop.w && mode.h == desktop.h && mode.refresh_rate == desktop.refresh_rate;
+        int failed = 0;
+        if (desktopMode) {
+            failed = SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        } else {
+            failed = SDL_SetWindowDisplayMode(window_, &mode) || SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN);
+        }
+        if (failed)
+            return D3DERR_NOTAVAILABLE;
+        fullScreen_ = true;
+    } else if (fullScreen_) {
+        SDL_SetWindowFullscreen(window_, 0);
+        fullScreen_ = false;
+    }
+
+    const GlTarget colour{GlTarget::Kind::Renderbuffer,
+                          backend_->CreateRenderbuffer(p.BackBufferFormat, p.BackBufferWidth, p.BackBufferHeight), 0, 0,
+                          false};
+    backBuffer_ = std::make_unique<D3D9Surface>(
+        this, SurfaceDesc(p.BackBufferFormat, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, p.BackBufferWidth, p.BackBufferHeight),
+        colour);
+    if (p.EnableAutoDepthStencil) {
+        const GlTarget depth{
+            GlTarget::Kind::Renderbuffer,
+            backend_->CreateRenderbuffer(p.AutoDepthStencilFormat, p.BackBufferWidth, p.BackBufferHeight), 0, 0,
+            p.AutoDepthStencilFormat == D3DFMT_D24S8};
+        autoDepth_ = std::make_unique<D3D9Surface>(this,
+                                                   SurfaceDesc(p.AutoDepthStencilFormat, D3DUSAGE_DEPTHSTENCIL,
+                                                               D3DPOOL_DEFAULT, p.BackBufferWidth, p.BackBufferHeight),
+                                                   depth);
+    }
+    renderTarget_ = backBuffer_.get();
+    depthStencil_ = autoDepth_.get();
+    SetDefaultDeviceState(&state_, p.EnableAutoDepthStencil != FALSE, p.BackBufferWidth, p.BackBufferHeight);
+    dirty_ = kDirtyAll;
+
+    const UINT interval = IntervalCount(p.PresentationInterval);
+    vsync_ = backend_->SetSwapInterval(static_cast<int>(interval));
+    lastPresent_ = std::chrono::steady_clock::now();
+    params_ = p;
+    inScene_ = false;
+    status_ = Status::Operational;
+    return D3D_OK;
+}
+
+void D3D9Device::ReleaseOwnSurfaces()
+{
+    if (backBuffer_) {
+        Forget(backBuffer_.get());
+        backend_->DeleteRenderbuffer(backBuffer_->Target().name);
+        backBuffer_.reset();
+    }
+    if (autoDepth_) {
+        Forget(autoDepth_.get());
+        backend_->DeleteRenderbuffer(autoDepth_->Target().name);
+        autoDepth_.reset();
+    }
+}
+
+// ---- Cooperative level, reset, present ----------------------------------------------
+
+void D3D9Device::CheckForLoss()
+{
+    if (!fullScreen_ || status_ != Status::Operational)
+        return;
+    // Full screen loses the device when the window is minimised or the mode changes under it.
+    SDL_DisplayMode current;
+    const bool minimised = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
+    const bool modeChanged = SDL_GetCurrentDisplayMode(static_cast<int>(adapter_), &current) == 0 &&
+                             (static_cast<UINT>(current.w) != params_.BackBufferWidth ||
+                              static_cast<UINT>(current.h) != params_.BackBufferHeight);
+    if (minimised || modeChanged) {
+        status_ = Status::Lost;
+        lossReported_ = false;
+    }
+}
+
+void D3D9Device::ForceLoss()
+{
+    status_ = Status::Lost;
+    lossReported_ = false;
+}
+
+HRESULT D3D9Device::TestCooperativeLevel()
+{
+    CheckForLoss();
+    switch (status_) {
+    case Status::Operational:
+        return D3D_OK;
+    case Status::NotReset:
+        return D3DERR_DEVICENOTRESET;
+    case Status::Lost:
+        break;
+    }
+    const bool stillAway = fullScreen_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
+    if (lossReported_ && !stillAway) {
+        status_ = Status::NotReset;
+        return D3DERR_DEVICENOTRESET;
+    }
+    lossReported_ = true;
+    return D3DERR_DEVICELOST;
+}
+
+HRESULT D3D9Device::Reset(D3DPRESENT_PARAMETERS* pPresentationParameters)
+{
+    if (!pPresentationParameters || recording_)
+        return D3DERR_INVALIDCALL;
+    if (status_ == Status::Lost && TestCooperativeLevel() == D3DERR_DEVICELOST)
+        return D3DERR_DEVICELOST;
+    // Everything in the default pool, and every reference to the device's own
+    // surfaces, must be gone first; a refused reset leaves the device waiting for one.
+    const bool surfacesHeld = (backBuffer_ && backBuffer_->HeldByApplication() > 0) ||
+                              (autoDepth_ && autoDepth_->HeldByApplication() > 0);
+    if (resetBlockers_ > 0 || surfacesHeld) {
+        status_ = Status::NotReset;
+        return D3DERR_INVALIDCALL;
+    }
+    D3DPRESENT_PARAMETERS params = *pPresentationParameters;
+    HRESULT hr = ValidatePresentParameters(&params);
+    if (SUCCEEDED(hr))
+        hr = ApplyPresentParameters(params);
+    if (FAILED(hr)) {
+        status_ = Status::NotReset;
+        return hr;
+    }
+    *pPresentationParameters = params;
+    return D3D_OK;
+}
+
+void D3D9Device::PaceTo(UINT interval)
+{
+    const auto now = std::chrono::steady_clock::now();
+    const UINT count = IntervalCount(interval);
+    if (count == 0 || vsync_) {
+        lastPresent_ = now;
+        return;
+    }
+    // No vsync from the driver: wait out the refresh periods ourselves.
+    const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(static_cast<double>(count) / d3d_->PacingRate(adapter_)));
+    const auto next = lastPresent_ + period;
+    if (now < next) {
+        std::this_thread::sleep_until(next);
+        lastPresent_ = next;
+    } else {
+        lastPresent_ = now;
+    }
+}
+
+HRESULT D3D9Device::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindowOverride,
+                            const RGNDATA* pDirtyRegion)
+{
+    if (pSourceRect || pDestRect || hDestWindowOverride || pDirtyRegion || inScene_)
+        return D3DERR_INVALIDCALL;
+    CheckForLoss();
+    if (status_ != Status::Operational)
+        return D3DERR_DEVICELOST;
+    backend_->PresentToWindow(window_, backBuffer_->Target(), params_.BackBufferWidth, params_.BackBufferHeight);
+    PaceTo(params_.PresentationInterval);
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::GetDeviceCaps(D3DCAPS9* pCaps)
+{
+    return d3d_->GetDeviceCaps(adapter_, type_, pCaps);
+}
+
+void D3D9Device::SetCursorPosition(int X, int Y, DWORD)
+{
+    SDL_WarpMouseGlobal(X, Y);
+}
+
+HRESULT D3D9Device::GetBackBuffer(UINT iSwapChain, UINT iBackBuffer, D3DBACKBUFFER_TYPE Type,
+                                  IDirect3DSurface9** ppBackBuffer)
+{
+    if (!ppBackBuffer || iSwapChain != 0 || iBackBuffer != 0 || Type != D3DBACKBUFFER_TYPE_MONO)
+        return D3DERR_INVALIDCALL;
+    backBuffer_->AddRef();
+    *ppBackBuffer = backBuffer_.get();
+    return D3D_OK;
+}
+
+// ---- Resources ------------------------------------------------------------------------
+
+HRESULT D3D9Device::CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
+                                  IDirect3DTexture9** ppTexture, HANDLE* pSharedHandle)
+{
+    if (!ppTexture)
+        return D3DERR_INVALIDCALL;
+    *ppTexture = nullptr;
+    const UINT maxSize = d3d_->MaxTextureSize();
+    if (pSharedHandle || Width == 0 || Height == 0 || Width > maxSize || Height > maxSize)
+        return D3DERR_INVALIDCALL;
+    if (Usage & ~(D3DUSAGE_RENDERTARGET | D3DUSAGE_DYNAMIC))
+        return D3DERR_INVALIDCALL;
+    const bool renderTarget = (Usage & D3DUSAGE_RENDERTARGET) != 0;
+    if (renderTarget ? !IsRenderTargetFormat(Format) : !IsTextureFormat(Format))
+        return D3DERR_INVALIDCALL;
+    if (Pool != D3DPOOL_DEFAULT && (Pool != D3DPOOL_MANAGED || Usage != 0))
+        return D3DERR_INVALIDCALL;
+    const UINT fullChain = FullMipChainLength(Width, Height);
+    if (Levels > fullChain)
+        return D3DERR_INVALIDCALL;
+    *ppTexture = new D3D9Texture(this, Width, Height, Levels == 0 ? fullChain : Levels, Usage, Format, Pool);
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::CreateCubeTexture(UINT EdgeLength, UINT Levels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
+                                      IDirect3DCubeTexture9** ppCubeTexture, HANDLE* pSharedHandle)
+{
+    if (!ppCubeTexture)
+        return D3DERR_INVALIDCALL;
+    *ppCubeTexture = nullptr;
+    if (pSharedHandle || EdgeLength == 0 || EdgeLength > d3d_->MaxTextureSize())
+        return D3DERR_INVALIDCALL;
+    if ((Usage & ~D3DUSAGE_RENDERTARGET) || (Pool != D3DPOOL_DEFAULT && Pool != D3DPOOL_MANAGED))
+        return D3DERR_INVALIDCALL;
+    const bool renderTarget = (Usage & D3DUSAGE_RENDERTARGET) != 0;
+    if (renderTarget ? (Pool != D3DPOOL_DEFAULT || !IsRenderTargetFormat(Format)) : !IsTextureFormat(Format))
+        return D3DERR_INVALIDCALL;
+    const UINT fullChain = FullMipChainLength(EdgeLength, EdgeLength);
+    if (Levels > fullChain)
+        return D3DERR_INVALIDCALL;
+    *ppCubeTexture = new D3D9CubeTexture(this, EdgeLength, Levels == 0 ? fullChain : Levels, Usage, Format, Pool);
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL Pool,
+                                       IDirect3DVertexBuffer9** ppVertexBuffer, HANDLE* pSharedHandle)
+{
+    if (!ppVertexBuffer)
+        return D3DERR_INVALIDCALL;
+    *ppVertexBuffer = nullptr;
+    if (pSharedHandle || Length == 0 || (Usage & ~(D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY)) ||
+        (Pool != D3DPOOL_DEFAULT && Pool != D3DPOOL_MANAGED && Pool != D3DPOOL_SYSTEMMEM))
+        return D3DERR_INVALIDCALL;
+    *ppVertexBuffer = new D3D9VertexBuffer(this, Length, Usage, FVF, Pool);
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::CreateDepthStencilSurface(UINT Width, UINT Height, D3DFORMAT Format,
+                                              D3DMULTISAMPLE_TYPE MultiSample, DWORD, BOOL,
+                                              IDirect3DSurface9** ppSurface, HANDLE* pSharedHandle)
+{
+    if (!ppSurface)
+        return D3DERR_INVALIDCALL;
+    *ppSurface = nullptr;
+    const UINT maxSize = d3d_->MaxTextureSize();
+    if (pSharedHandle || Width == 0 || Height == 0 || Width > maxSize || Height > maxSize ||
+        !IsDepthStencilFormat(Format) || MultiSample != D3DMULTISAMPLE_NONE)
+        return D3DERR_INVALIDCALL;
+    *ppSurface = new D3D9DepthSurface(this, Width, Height, Format);
+    return D3D_OK;
+}
+
+D3D9Surface* D3D9Device::SurfaceOf(IDirect3DSurface9* surface) const
+{
+    D3D9Surface* own = nullptr;
+    if (auto* depth = dynamic_cast<D3D9DepthSurface*>(surface))
+        own = depth->Surface();
+    else
+        own = dynamic_cast<D3D9Surface*>(surface);
+    return own && own->Device() == this ? own : nullptr;
+}
+
+void D3D9Device::Forget(IDirect3DBaseTexture9* texture)
+{
+    auto clear = [texture](DeviceState& state) {
+        for (IDirect3DBaseTexture9*& bound : state.textures)
+            if (bound == texture)
+                bound = nullptr;
+    };
+    dirty_ |= kDirtyProgram;
+    clear(state_);
+    for (D3D9StateBlock* block : stateBlocks_)
+        clear(block->State());
+}
+
+void D3D9Device::Forget(D3D9VertexBuffer* buffer)
+{
+    auto clear = [buffer](DeviceState& state) {
+        if (state.streamSource == buffer)
+            state.streamSource = nullptr;
+    };
+    clear(state_);
+    for (D3D9StateBlock* block : stateBlocks_)
+        clear(block->State());
+}
+
+void D3D9Device::Forget(D3D9Surface* surface)
+{
+    if (renderTarget_ == surface)
+        renderTarget_ = nullptr;
+    if (depthStencil_ == surface)
+        depthStencil_ = nullptr;
+}
+
+void D3D9Device::Untrack(D3D9StateBlock* block)
+{
+    stateBlocks_.erase(block);
+}
+
+// ---- Targets and viewport -----------------------------------------------------------
+
+HRESULT D3D9Device::SetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9* pRenderTarget)
+{
+    D3D9Surface* surface = SurfaceOf(pRenderTarget);
+    if (RenderTargetIndex != 0 || !surface || !(surface->Desc().Usage & D3DUSAGE_RENDERTARGET))
+        return D3DERR_INVALIDCALL;
+    renderTarget_ = surface;
+    // As in Direct3D 9, a new target brings a viewport covering all of it.
+    state_.viewport = {0, 0, surface->Desc().Width, surface->Desc().Height, 0.0f, 1.0f};
+    dirty_ |= kDirtyConstants;
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::GetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9** ppRenderTarget)
+{
+    if (RenderTargetIndex != 0 || !ppRenderTarget)
+        return D3DERR_INVALIDCALL;
+    *ppRenderTarget = nullptr;
+    if (!renderTarget_)
+        return D3DERR_NOTFOUND;
+    *ppRenderTarget = renderTarget_->Public();
+    (*ppRenderTarget)->AddRef();
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::SetDepthStencilSurface(IDirect3DSurface9* pNewZStencil)
+{
+    if (!pNewZStencil) {
+        depthStencil_ = nullptr;
+        return D3D_OK;
+    }
+    D3D9Surface* surface = SurfaceOf(pNewZStencil);
+    if (!surface || !(surface->Desc().Usage & D3DUSAGE_DEPTHSTENCIL))
+        return D3DERR_INVALIDCALL;
+    depthStencil_ = surface;
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::GetDepthStencilSurface(IDirect3DSurface9** ppZStencilSurface)
+{
+    if (!ppZStencilSurface)
+        return D3DERR_INVALIDCALL;
+    *ppZStencilSurface = nullptr;
+    if (!depthStencil_)
+        return D3DERR_NOTFOUND;
+    *ppZStencilSurface = depthStencil_->Public();
+    (*ppZStencilSurface)->AddRef();
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::SetViewport(const D3DVIEWPORT9* pViewport)
+{
+    if (!pViewport || !renderTarget_)
+        return D3DERR_INVALIDCALL;
+    const D3DSURFACE_DESC& target = renderTarget_->Desc();
+    const D3DVIEWPORT9& v = *pViewport;
+    if (v.Width == 0 || v.Height == 0 || v.X + v.Width > target.Width || v.Y + v.Height > target.Height ||
+        !(v.MinZ >= 0.0f && v.MinZ <= 1.0f) || !(v.MaxZ >= 0.0f && v.MaxZ <= 1.0f))
+        return D3DERR_INVALIDCALL;
+    Target(kDirtyConstants).viewport = v;
+    if (recording_)
+        recordingMask_->viewport = true;
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::GetViewport(D3DVIEWPORT9* pViewport)
+{
+    if (!pViewport)
+        return D3DERR_INVALIDCALL;
+    *pViewport = state_.viewport;
+    return D3D_OK;
+}
+
+// ---- Scenes and clearing --------------------------------------------------------------
+
+HRESULT D3D9Device::BeginScene()
+{
+    if (inScene_)
+        return D3DERR_INVALIDCALL;
+    inScene_ = true;
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::EndScene()
+{
+    if (!inScene_)
+        return D3DERR_INVALIDCALL;
+    inScene_ = false;
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR Color, float Z, DWORD Stencil)
+{
+    if (Flags == 0 || (Flags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) || (Count > 0 && !pRects))
+        return D3DERR_INVALIDCALL;
+    if ((Flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !depthStencil_)
+        return D3DERR_INVALIDCALL;
+    if ((Flags & D3DCLEAR_STENCIL) && !depthStencil_->Target().hasStencil)
+        return D3DERR_INVALIDCALL;
+    if (!renderTarget_ && (Flags & D3DCLEAR_TARGET))
+        return D3DERR_INVALIDCALL;
+    if (status_ != Status::Operational)
+        return D3D_OK;
+    backend_->MakeCurrent();
+    backend_->SetTargets(renderTarget_ ? renderTarget_->Target() : GlTarget{},
+                         depthStencil_ ? depthStencil_->Target() : GlTarget{});
+    // Direct3D clears the viewport, or the given rectangles inside it.
+    const D3DVIEWPORT9& v = state_.viewport;
+    const RECT viewport{static_cast<LONG>(v.X), static_cast<LONG>(v.Y), static_cast<LONG>(v.X + v.Width),
+                        static_cast<LONG>(v.Y + v.Height)};
+    const float z = std::clamp(Z, 0.0f, 1.0f);
+    if (Count == 0) {
+        backend_->Clear(Flags, Color, z, Stencil, viewport);
+        return D3D_OK;
+    }
+    for (DWORD i = 0; i < Count; ++i) {
+        const RECT r{std::max(pRects[i].x1, viewport.left), std::max(pRects[i].y1, viewport.top),
+                     std::min(pRects[i].x2, viewport.right), std::min(pRects[i].y2, viewport.bottom)};
+        if (r.left < r.right && r.top < r.bottom)
+            backend_->Clear(Flags, Color, z, Stencil, r);
+    }
+    return D3D_OK;
+}
+
+// ---- State setters ----------------------------------------------------------------------
+
+HRESULT D3D9Device::SetTransform(D3DTRANSFORMSTATETYPE State, const D3DMATRIX* pMatrix)
+{
+    const int slot = TransformSlotOf(State);
+    if (slot < 0 || !pMatrix)
+        return D3DERR_INVALIDCALL;
+    Target(kDirtyConstants).transforms[slot] = *pMatrix;
+    if (recording_)
+        recordingMask_->transforms.set(static_cast<size_t>(slot));
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::GetTransform(D3DTRANSFORMSTATETYPE State, D3DMATRIX* pMatrix)
+{
+    const int slot = TransformSlotOf(State);
+    if (slot < 0 || !pMatrix)
+        return D3DERR_INVALIDCALL;
+    *pMatrix = state_.transforms[slot];
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::SetMaterial(const D3DMATERIAL9* pMaterial)
+{
+    if (!pMaterial)
+        return D3DERR_INVALIDCALL;
+    Target(kDirtyConstants).material = *pMaterial;
+    if (recording_)
+        recordingMask_->material = true;
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::SetLight(DWORD Index, const D3DLIGHT9* pLight)
+{
+    if (!pLight || pLight->Type < D3DLIGHT_POINT || pLight->Type > D3DLIGHT_DIRECTIONAL)
+        return D3DERR_INVALIDCALL;
+    auto [slot, inserted] = Target(kDirtyProgram | kDirtyConstants).lights.try_emplace(Index, LightSlot{*pLight, false});
+    if (!inserted)
+        slot->second.light = *pLight;
+    if (recording_)
+        recordingMask_->lights[Index] = true;
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::LightEnable(DWORD Index, BOOL Enable)
+{
+    auto [slot, inserted] = Target(kDirtyProgram | kDirtyConstants).lights.try_emplace(Index, LightSlot{DefaultLight(), false});
+    (void)inserted;
+    slot->second.enabled = Enable != FALSE;
+    if (recording_)
+        recordingMask_->lightEnables[Index] = true;
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::SetRenderState(D3DRENDERSTATETYPE State, DWORD Value)
+{
+    if (State >= kRenderStateCount)
+        return D3DERR_INVALIDCALL;
+    Target(kDirtyProgram | kDirtyConstants | kDirtyOutput).renderStates[State] = Value;
+    if (recording_)
+        recordingMask_->renderStates.set(State);
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::GetRenderState(D3DRENDERSTATETYPE State, DWORD* pValue)
+{
+    if (State >= kRenderStateCount || !pValue)
+        return D3DERR_INVALIDCALL;
+    *pValue = state_.renderStates[State];
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::SetTexture(DWORD Stage, IDirect3DBaseTexture9* pTexture)
+{
+    if (Stage >= kSamplerCount)
+        return D3DERR_INVALIDCALL;
+    if (pTexture) {
+        const DeviceChild* child = dynamic_cast<D3D9Texture*>(pTexture);
+        if (!child)
+            child = dynamic_cast<D3D9CubeTexture*>(pTexture);
+        if (!child || child->Device() != this)
+            return D3DERR_INVALIDCALL;
+    }
+    Target(Stage == 0 ? kDirtyProgram : 0u).textures[Stage] = pTexture;
+    if (recording_)
+        recordingMask_->textures.set(Stage);
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::SetTextureStageState(DWORD Stage, D3DTEXTURESTAGESTATETYPE Type, DWORD Value)
+{
+    if (Stage >= kTextureStageCount || Type == 0 || Type >= kStageStateCount)
+        return D3DERR_INVALIDCALL;
+    Target(Stage == 0 ? kDirtyProgram : 0u).stageStates[Stage][Type] = Value;
+    if (recording_)
+        recordingMask_->stageStates.set(Stage * kStageStateCount + Type);
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::SetSamplerState(DWORD Sampler, D3DSAMPLERSTATETYPE Type, DWORD Value)
+{
+    if (Sampler >= kSamplerCount || Type == 0 || Type >= kSamplerStateCount)
+        return D3DERR_INVALIDCALL;
+    Target(Sampler == 0 ? kDirtySampler : 0u).samplerStates[Sampler][Type] = Value;
+    if (recording_)
+        recordingMask_->samplerStates.set(Sampler * kSamplerStateCount + Type);
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::SetFVF(DWORD FVF)
+{
+    Target(kDirtyProgram).fvf = FVF;
+    if (recording_)
+        recordingMask_->fvf = true;
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::SetVertexShader(IDirect3DVertexShader9* pShader)
+{
+    return pShader ? D3DERR_INVALIDCALL : D3D_OK;
+}
+
+HRESULT D3D9Device::SetPixelShader(IDirect3DPixelShader9* pShader)
+{
+    return pShader ? D3DERR_INVALIDCALL : D3D_OK;
+}
+
+HRESULT D3D9Device::SetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9* pStreamData, UINT OffsetInBytes,
+                                    UINT Stride)
+{
+    if (StreamNumber != 0)
+        return D3DERR_INVALIDCALL;
+    auto* buffer = dynamic_cast<D3D9VertexBuffer*>(pStreamData);
+    if (pStreamData && (!buffer || buffer->Device() != this))
+        return D3DERR_INVALIDCALL;
+    DeviceState& target = Target(0);
+    target.streamSource = buffer;
+    target.streamOffset = OffsetInBytes;
+    target.streamStride = Stride;
+    if (recording_)
+        recordingMask_->streamSource = true;
+    return D3D_OK;
+}
+
+// ---- State blocks -------------------------------------------------------------------------
+
+HRESULT D3D9Device::CreateStateBlock(D3DSTATEBLOCKTYPE Type, IDirect3DStateBlock9** ppSB)
+{
+    if (!ppSB)
+        return D3DERR_INVALIDCALL;
+    *ppSB = nullptr;
+    if (Type != D3DSBT_ALL || recording_)
+        return D3DERR_INVALIDCALL;
+    auto* block = new D3D9StateBlock(this);
+    block->Mask() = StateMask::All(state_);
+    CaptureInto(block);
+    *ppSB = block;
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::BeginStateBlock()
+{
+    if (recording_)
+        return D3DERR_INVALIDCALL;
+    recording_ = new D3D9StateBlock(this);
+    recordingState_ = &recording_->State();
+    recordingMask_ = &recording_->Mask();
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::EndStateBlock(IDirect3DStateBlock9** ppSB)
+{
+    if (!ppSB || !recording_)
+        return D3DERR_INVALIDCALL;
+    *ppSB = recording_;
+    recording_ = nullptr;
+    recordingState_ = nullptr;
+    recordingMask_ = nullptr;
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::CaptureInto(D3D9StateBlock* block)
+{
+    if (recording_)
+        return D3DERR_INVALIDCALL;
+    DeviceState& saved = block->State();
+    const StateMask& mask = block->Mask();
+    for (DWORD i = 0; i < kRenderStateCount; ++i)
+        if (mask.renderStates.test(i))
+            saved.renderStates[i] = state_.renderStates[i];
+    for (DWORD stage = 0; stage < kTextureStageCount; ++stage)
+        for (DWORD type = 0; type < kStageStateCount; ++type)
+            if (mask.stageStates.test(stage * kStageStateCount + type))
+                saved.stageStates[stage][type] = state_.stageStates[stage][type];
+    for (DWORD sampler = 0; sampler < kSamplerCount; ++sampler) {
+        for (DWORD type = 0; type < kSamplerStateCount; ++type)
+            if (mask.samplerStates.test(sampler * kSamplerStateCount + type))
+                saved.samplerStates[sampler][type] = state_.samplerStates[sampler][type];
+        if (mask.textures.test(sampler))
+            saved.textures[sampler] = state_.textures[sampler];
+    }
+    for (int slot = 0; slot < kTransformSlotCount; ++slot)
+        if (mask.transforms.test(static_cast<size_t>(slot)))
+            saved.transforms[slot] = state_.transforms[slot];
+    for (const auto& [index, held] : mask.lights) {
+        const auto found = state_.lights.find(index);
+        saved.lights[index].light = found != state_.lights.end() ? found->second.light : DefaultLight();
+    }
+    for (const auto& [index, held] : mask.lightEnables) {
+        const auto found = state_.lights.find(index);
+        saved.lights[index].enabled = found != state_.lights.end() && found->second.enabled;
+    }
+    if (mask.material)
+        saved.material = state_.material;
+    if (mask.fvf)
+        saved.fvf = state_.fvf;
+    if (mask.streamSource) {
+        saved.streamSource = state_.streamSource;
+        saved.streamOffset = state_.streamOffset;
+        saved.streamStride = state_.streamStride;
+    }
+    if (mask.viewport)
+        saved.viewport = state_.viewport;
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::ApplyFrom(D3D9StateBlock* block)
+{
+    // Through the setters, so that applying while recording is recorded.
+    const DeviceState& saved = block->State();
+    const StateMask& mask = block->Mask();
+    for (DWORD i = 0; i < kRenderStateCount; ++i)
+        if (mask.renderStates.test(i))
+            SetRenderState(static_cast<D3DRENDERSTATETYPE>(i), saved.renderStates[i]);
+    for (DWORD stage = 0; stage < kTextureStageCount; ++stage)
+        for (DWORD type = 1; type < kStageStateCount; ++type)
+            if (mask.stageStates.test(stage * kStageStateCount + type))
+                SetTextureStageState(stage, static_cast<D3DTEXTURESTAGESTATETYPE>(type), saved.stageStates[stage][type]);
+    for (DWORD sampler = 0; sampler < kSamplerCount; ++sampler) {
+        for (DWORD type = 1; type < kSamplerStateCount; ++type)
+            if (mask.samplerStates.test(sampler * kSamplerStateCount + type))
+                SetSamplerState(sampler, static_cast<D3DSAMPLERSTATETYPE>(type), saved.samplerStates[sampler][type]);
+        if (mask.textures.test(sampler))
+            SetTexture(sampler, saved.textures[sampler]);
+    }
+    static const D3DTRANSFORMSTATETYPE kSlots[kTransformSlotCount] = {
+        D3DTS_WORLD, D3DTS_VIEW, D3DTS_PROJECTION, D3DTS_TEXTURE0, D3DTS_TEXTURE1, D3DTS_TEXTURE2,
+        D3DTS_TEXTURE3, D3DTS_TEXTURE4, D3DTS_TEXTURE5, D3DTS_TEXTURE6, D3DTS_TEXTURE7};
+    for (int slot = 0; slot < kTransformSlotCount; ++slot)
+        if (mask.transforms.test(static_cast<size_t>(slot)))
+            SetTransform(kSlots[slot], &saved.transforms[slot]);
+    for (const auto& [index, held] : mask.lights)
+        SetLight(index, &saved.lights.at(index).light);
+    for (const auto& [index, held] : mask.lightEnables)
+        LightEnable(index, saved.lights.at(index).enabled);
+    if (mask.material)
+        SetMaterial(&saved.material);
+    if (mask.fvf)
+        SetFVF(saved.fvf);
+    if (mask.streamSource)
+        SetStreamSource(0, saved.streamSource, saved.streamOffset, saved.streamStride);
+    if (mask.viewport)
+        SetViewport(&saved.viewport);
+    return D3D_OK;
+}
+
+// ---- Drawing -------------------------------------------------------------------------------
+
+TextureKind D3D9Device::BoundTexture(unsigned* glName) const
+{
+    IDirect3DBaseTexture9* texture = state_.textures[0];
+    if (auto* flat = dynamic_cast<D3D9Texture*>(texture)) {
+        *glName = flat->GlName();
+        return TextureKind::Texture2D;
+    }
+    if (auto* cube = dynamic_cast<D3D9CubeTexture*>(texture)) {
+        *glName = cube->GlName();
+        return TextureKind::Cube;
+    }
+    *glName = 0;
+    return TextureKind::None;
+}
+
+HRESULT D3D9Device::PrepareDraw(DWORD fvf, UINT stride, VertexLayout* layout)
+{
+    if (recording_ || !renderTarget_)
+        return D3DERR_INVALIDCALL;
+    if (!VertexLayoutOf(fvf, state_.stageStates[0][D3DTSS_TEXCOORDINDEX] & 0xFFFF, layout) ||
+        stride < layout->minimumStride)
+        return D3DERR_INVALIDCALL;
+
+    // Rebuild only what the setters since the last draw have touched.
+    if (dirty_ & kDirtyProgram) {
+        textureKind_ = BoundTexture(&textureName_);
+        keyValid_ = BuildFixedFunctionKey(state_, fvf, textureKind_, &key_);
+    }
+    if (!keyValid_)
+        return D3DERR_INVALIDCALL;
+    if (dirty_ & kDirtyConstants)
+        BuildFixedFunctionConstants(state_, &constants_);
+    if (dirty_ & kDirtyOutput) {
+        const DWORD* rs = state_.renderStates;
+        output_.depthTest = rs[D3DRS_ZENABLE] != D3DZB_FALSE;
+        output_.depthFunc = rs[D3DRS_ZFUNC];
+        output_.depthWrite = rs[D3DRS_ZWRITEENABLE] != FALSE;
+        output_.cullMode = rs[D3DRS_CULLMODE];
+        output_.fillMode = rs[D3DRS_FILLMODE];
+        output_.blend = rs[D3DRS_ALPHABLENDENABLE] != FALSE;
+        output_.srcBlend = rs[D3DRS_SRCBLEND];
+        output_.destBlend = rs[D3DRS_DESTBLEND];
+        output_.blendOp = rs[D3DRS_BLENDOP];
+        output_.colourWriteMask = rs[D3DRS_COLORWRITEENABLE] & 0xF;
+    }
+    if (dirty_ & kDirtySampler) {
+        const DWORD* sampler = state_.samplerStates[0];
+        sampler_.addressU = sampler[D3DSAMP_ADDRESSU];
+        sampler_.addressV = sampler[D3DSAMP_ADDRESSV];
+        sampler_.addressW = sampler[D3DSAMP_ADDRESSW];
+        sampler_.magFilter = sampler[D3DSAMP_MAGFILTER];
+        sampler_.minFilter = sampler[D3DSAMP_MINFILTER];
+        sampler_.mipFilter = sampler[D3DSAMP_MIPFILTER];
+        sampler_.maxMipLevel = sampler[D3DSAMP_MAXMIPLEVEL];
+        sampler_.borderColour = sampler[D3DSAMP_BORDERCOLOR];
+    }
+    dirty_ = 0;
+
+    // Flushed in a fixed order; the backend skips what GL already holds.
+    OutputState output = output_;
+    output.depthTest = output.depthTest && depthStencil_ != nullptr;
+    backend_->MakeCurrent();
+    if (!backend_->UseProgram(key_))
+        return D3DERR_DRIVERINTERNALERROR;
+    backend_->SetTargets(renderTarget_->Target(), depthStencil_ ? depthStencil_->Target() : GlTarget{});
+    backend_->SetViewport(state_.viewport);
+    backend_->SetOutputState(output);
+    backend_->SetTexture(key_.texture, textureName_);
+    if (key_.texture != TextureKind::None)
+        backend_->SetSampler(sampler_);
+    backend_->SetConstants(constants_);
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::DrawFromMemory(D3DPRIMITIVETYPE type, UINT primitiveCount, const uint8_t* vertices,
+                                   UINT vertexBytes, UINT stride, const void* indices, bool index32, DWORD fvf)
+{
+    const UINT count = VertexCountOf(type, primitiveCount);
+    if (count == 0 || !vertices)
+        return D3DERR_INVALIDCALL;
+    if (status_ != Status::Operational)
+        return D3D_OK;  // a lost device accepts draws and shows nothing
+    VertexLayout layout;
+    const HRESULT hr = PrepareDraw(fvf, stride, &layout);
+    if (FAILED(hr))
+        return hr;
+    backend_->Draw(type, count, layout, stride, vertices, vertexBytes, indices, index32);
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, UINT PrimitiveCount)
+{
+    const D3D9VertexBuffer* buffer = static_cast<D3D9VertexBuffer*>(state_.streamSource);
+    const UINT stride = state_.streamStride;
+    const UINT count = VertexCountOf(PrimitiveType, PrimitiveCount);
+    if (!buffer || buffer->Locked() || stride == 0 || count == 0)
+        return D3DERR_INVALIDCALL;
+    const uint64_t first = state_.streamOffset + static_cast<uint64_t>(StartVertex) * stride;
+    const uint64_t bytes = static_cast<uint64_t>(count) * stride;
+    if (first + bytes > buffer->Data().size())
+        return D3DERR_INVALIDCALL;
+    return DrawFromMemory(PrimitiveType, PrimitiveCount, buffer->Data().data() + first, static_cast<UINT>(bytes), stride,
+                          nullptr, false, state_.fvf);
+}
+
+HRESULT D3D9Device::DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT PrimitiveCount,
+                                    const void* pVertexStreamZeroData, UINT VertexStreamZeroStride)
+{
+    if (PrimitiveCount == 0)
+        return D3D_OK;
+    const UINT count = VertexCountOf(PrimitiveType, PrimitiveCount);
+    const HRESULT hr = DrawFromMemory(PrimitiveType, PrimitiveCount, static_cast<const uint8_t*>(pVertexStreamZeroData),
+                                      count * VertexStreamZeroStride, VertexStreamZeroStride, nullptr, false, state_.fvf);
+    // Direct3D 9 leaves stream 0 unset after a draw from memory.
+    state_.streamSource = nullptr;
+    state_.streamOffset = state_.streamStride = 0;
+    return hr;
+}
+
+HRESULT D3D9Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT MinVertexIndex, UINT NumVertices,
+                                           UINT PrimitiveCount, const void* pIndexData, D3DFORMAT IndexDataFormat,
+                                           const void* pVertexStreamZeroData, UINT VertexStreamZeroStride)
+{
+    if (PrimitiveCount == 0)
+        return D3D_OK;
+    if (!pIndexData || NumVertices == 0 || (IndexDataFormat != D3DFMT_INDEX16 && IndexDataFormat != D3DFMT_INDEX32))
+        return D3DERR_INVALIDCALL;
+    const UINT count = VertexCountOf(PrimitiveType, PrimitiveCount);
+    const uint64_t end = static_cast<uint64_t>(MinVertexIndex) + NumVertices;
+    // An index past the vertices given would make GL read outside them.
+    const bool index32 = IndexDataFormat == D3DFMT_INDEX32;
+    for (UINT i = 0; i < count; ++i) {
+        const uint32_t index = index32 ? static_cast<const uint32_t*>(pIndexData)[i]
+                                       : static_cast<const uint16_t*>(pIndexData)[i];
+        if (index < MinVertexIndex || index >= end)
+            return D3DERR_INVALIDCALL;
+    }
+    const HRESULT hr = DrawFromMemory(PrimitiveType, PrimitiveCount, static_cast<const uint8_t*>(pVertexStreamZeroData),
+                                      static_cast<UINT>(end * VertexStreamZeroStride), VertexStreamZeroStride,
+                                      pIndexData, index32, state_.fvf);
+    state_.streamSource = nullptr;
+    state_.streamOffset = state_.streamStride = 0;
+    return hr;
+}
+
+// ---- Test hooks -------------------------------------------------------------------------------
+
+HRESULT D3D9Device::ReadPixels(IDirect3DSurface9* surface, const RECT& rect, D3DCOLOR* out)
+{
+    D3D9Surface* own = SurfaceOf(surface);
+    if (!own || !(own->Desc().Usage & D3DUSAGE_RENDERTARGET))
+        return D3DERR_INVALIDCALL;
+    const D3DSURFACE_DESC& desc = own->Desc();
+    if (rect.left < 0 || rect.top < 0 || rect.left >= rect.right || rect.top >= rect.bottom ||
+        static_cast<UINT>(rect.right) > desc.Width || static_cast<UINT>(rect.bottom) > desc.Height)
+        return D3DERR_INVALIDCALL;
+    backend_->ReadPixels(own->Target(), rect, out);
+    return D3D_OK;
+}

@@ -1,0 +1,173 @@
+// IDirect3DDevice9 over one OpenGL context on the device window. Setters
+// only write the state mirror and mark it dirty; Clear, the draws and
+// Present flush what changed through the GL backend.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <set>
+
+#include "platform/d3d9/d3d9_device_state.h"
+#include "platform/d3d9/d3d9_surface.h"
+#include "platform/d3d9/gl_backend.h"
+
+class D3D9Object;
+class D3D9StateBlock;
+class D3D9VertexBuffer;
+struct SDL_Window;
+
+class D3D9Device final : public IDirect3DDevice9 {
+public:
+    // Checks the arguments, makes the context and the device's own surfaces.
+    static HRESULT Create(D3D9Object* d3d, UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviour,
+                          D3DPRESENT_PARAMETERS* params, IDirect3DDevice9** device);
+
+    ULONG AddRef() override;
+    ULONG Release() override;
+
+    HRESULT TestCooperativeLevel() override;
+    HRESULT GetDeviceCaps(D3DCAPS9* pCaps) override;
+    void SetCursorPosition(int X, int Y, DWORD Flags) override;
+    HRESULT Reset(D3DPRESENT_PARAMETERS* pPresentationParameters) override;
+    HRESULT Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindowOverride,
+                    const RGNDATA* pDirtyRegion) override;
+    HRESULT GetBackBuffer(UINT iSwapChain, UINT iBackBuffer, D3DBACKBUFFER_TYPE Type,
+                          IDirect3DSurface9** ppBackBuffer) override;
+
+    HRESULT CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
+                          IDirect3DTexture9** ppTexture, HANDLE* pSharedHandle) override;
+    HRESULT CreateCubeTexture(UINT EdgeLength, UINT Levels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
+                              IDirect3DCubeTexture9** ppCubeTexture, HANDLE* pSharedHandle) override;
+    HRESULT CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL Pool,
+                               IDirect3DVertexBuffer9** ppVertexBuffer, HANDLE* pSharedHandle) override;
+    HRESULT CreateDepthStencilSurface(UINT Width, UINT Height, D3DFORMAT Format, D3DMULTISAMPLE_TYPE MultiSample,
+                                      DWORD MultisampleQuality, BOOL Discard, IDirect3DSurface9** ppSurface,
+                                      HANDLE* pSharedHandle) override;
+
+    HRESULT SetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9* pRenderTarget) override;
+    HRESULT GetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9** ppRenderTarget) override;
+    HRESULT SetDepthStencilSurface(IDirect3DSurface9* pNewZStencil) override;
+    HRESULT GetDepthStencilSurface(IDirect3DSurface9** ppZStencilSurface) override;
+
+    HRESULT BeginScene() override;
+    HRESULT EndScene() override;
+    HRESULT Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR Color, float Z, DWORD Stencil) override;
+
+    HRESULT SetTransform(D3DTRANSFORMSTATETYPE State, const D3DMATRIX* pMatrix) override;
+    HRESULT GetTransform(D3DTRANSFORMSTATETYPE State, D3DMATRIX* pMatrix) override;
+    HRESULT SetViewport(const D3DVIEWPORT9* pViewport) override;
+    HRESULT GetViewport(D3DVIEWPORT9* pViewport) override;
+    HRESULT SetMaterial(const D3DMATERIAL9* pMaterial) override;
+    HRESULT SetLight(DWORD Index, const D3DLIGHT9* pLight) override;
+    HRESULT LightEnable(DWORD Index, BOOL Enable) override;
+    HRESULT SetRenderState(D3DRENDERSTATETYPE State, DWORD Value) override;
+    HRESULT GetRenderState(D3DRENDERSTATETYPE State, DWORD* pValue) override;
+
+    HRESULT CreateStateBlock(D3DSTATEBLOCKTYPE Type, IDirect3DStateBlock9** ppSB) override;
+    HRESULT BeginStateBlock() override;
+    HRESULT EndStateBlock(IDirect3DStateBlock9** ppSB) override;
+
+    HRESULT SetTexture(DWORD Stage, IDirect3DBaseTexture9* pTexture) override;
+    HRESULT SetTextureStageState(DWORD Stage, D3DTEXTURESTAGESTATETYPE Type, DWORD Value) override;
+    HRESULT SetSamplerState(DWORD Sampler, D3DSAMPLERSTATETYPE Type, DWORD Value) override;
+
+    HRESULT DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, UINT PrimitiveCount) override;
+    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT PrimitiveCount, const void* pVertexStreamZeroData,
+                            UINT VertexStreamZeroStride) override;
+    HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT MinVertexIndex, UINT NumVertices,
+                                   UINT PrimitiveCount, const void* pIndexData, D3DFORMAT IndexDataFormat,
+                                   const void* pVertexStreamZeroData, UINT VertexStreamZeroStride) override;
+
+    HRESULT SetFVF(DWORD FVF) override;
+    HRESULT SetVertexShader(IDirect3DVertexShader9* pShader) override;
+    HRESULT SetPixelShader(IDirect3DPixelShader9* pShader) override;
+    HRESULT SetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9* pStreamData, UINT OffsetInBytes,
+                            UINT Stride) override;
+
+    // For the objects the device creates.
+    GlBackend& Backend() { return *backend_; }
+    void ResetBlockerCreated() { ++resetBlockers_; }
+    void ResetBlockerDestroyed() { --resetBlockers_; }
+    // A resource going away unbinds itself everywhere.
+    void Forget(IDirect3DBaseTexture9* texture);
+    void Forget(D3D9VertexBuffer* buffer);
+    void Forget(D3D9Surface* surface);
+    void Track(D3D9StateBlock* block) { stateBlocks_.insert(block); }
+    void Untrack(D3D9StateBlock* block);
+    HRESULT CaptureInto(D3D9StateBlock* block);
+    HRESULT ApplyFrom(D3D9StateBlock* block);
+
+    // For the test hooks.
+    void ForceLoss();
+    HRESULT ReadPixels(IDirect3DSurface9* surface, const RECT& rect, D3DCOLOR* out);
+
+private:
+    enum class Status { Operational, Lost, NotReset };
+
+    D3D9Device(D3D9Object* d3d, UINT adapter, D3DDEVTYPE type, DWORD behaviour, SDL_Window* window);
+    ~D3D9Device();
+
+    HRESULT ValidatePresentParameters(D3DPRESENT_PARAMETERS* params) const;
+    HRESULT ApplyPresentParameters(const D3DPRESENT_PARAMETERS& params);
+    void ReleaseOwnSurfaces();
+    void CheckForLoss();
+    D3D9Surface* SurfaceOf(IDirect3DSurface9* surface) const;
+    TextureKind BoundTexture(unsigned* glName) const;
+    HRESULT PrepareDraw(DWORD fvf, UINT stride, VertexLayout* layout);
+    HRESULT DrawFromMemory(D3DPRIMITIVETYPE type, UINT primitiveCount, const uint8_t* vertices, UINT vertexBytes,
+                           UINT stride, const void* indices, bool index32, DWORD fvf);
+    void PaceTo(UINT interval);
+
+    // What a setter changed, so that a draw rebuilds only that.
+    enum Dirty : unsigned {
+        kDirtyProgram = 1u << 0,
+        kDirtyConstants = 1u << 1,
+        kDirtyOutput = 1u << 2,
+        kDirtySampler = 1u << 3,
+        kDirtyAll = 0xFu,
+    };
+
+    // Where setters write: the device's state, or the block being recorded.
+    DeviceState& Target(unsigned dirty)
+    {
+        if (recording_)
+            return *recordingState_;
+        dirty_ |= dirty;
+        return state_;
+    }
+
+    ULONG references_ = 1;
+    D3D9Object* d3d_;
+    UINT adapter_;
+    D3DDEVTYPE type_;
+    DWORD behaviour_;
+    SDL_Window* window_;
+    std::unique_ptr<GlBackend> backend_;
+    D3DPRESENT_PARAMETERS params_{};
+    std::unique_ptr<D3D9Surface> backBuffer_;
+    std::unique_ptr<D3D9Surface> autoDepth_;
+    D3D9Surface* renderTarget_ = nullptr;
+    D3D9Surface* depthStencil_ = nullptr;
+
+    DeviceState state_{};
+    unsigned dirty_ = kDirtyAll;
+    FixedFunctionKey key_;
+    bool keyValid_ = false;
+    TextureKind textureKind_ = TextureKind::None;
+    unsigned textureName_ = 0;
+    FixedFunctionConstants constants_{};
+    OutputState output_;
+    SamplerSettings sampler_;
+    D3D9StateBlock* recording_ = nullptr;
+    DeviceState* recordingState_ = nullptr;
+    StateMask* recordingMask_ = nullptr;
+    std::set<D3D9StateBlock*> stateBlocks_;
+    int resetBlockers_ = 0;
+
+    bool inScene_ = false;
+    Status status_ = Status::Operational;
+    bool lossReported_ = false;
+    bool fullScreen_ = false;
+    bool vsync_ = false;
+    std::chrono::steady_clock::time_point lastPresent_{};
+};

@@ -1,0 +1,28 @@
+#include "platform/d3d9/d3d9_device_child.h"
+
+#include "platform/d3d9/d3d9_device.h"
+
+DeviceChild::DeviceChild(D3D9Device* device, bool blocksReset) : device_(device), blocksReset_(blocksReset)
+{
+    device_->AddRef();
+    if (blocksReset_)
+        device_->ResetBlockerCreated();
+}
+
+DeviceChild::~DeviceChild()
+{
+    if (blocksReset_)
+        device_->ResetBlockerDestroyed();
+    // Last, because this may be what destroys the device.
+    device_->Release();
+}
+
+ULONG DeviceChild::ReleaseChild()
+{
+    if (references_ == 0)
+        return 0;
+    const ULONG left = --references_;
+    if (left == 0)
+        delete this;
+    return left;
+}

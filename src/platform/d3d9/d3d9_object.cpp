@@ -1,0 +1,314 @@
+#include "platform/d3d9/d3d9_object.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/d3d9/d3d9_device.h"
+#include "platform/d3d9/d3d9_formats.h"
+
+namespace {
+
+bool IsAdapterFormat(D3DFORMAT format)
+{
+    return format == D3DFMT_X8R8G8B8;
+}
+
+}  // namespace
+
+D3DFORMAT FormatOfDisplayMode(Uint32 sdlFormat)
+{
+    switch (sdlFormat) {
+    case SDL_PIXELFORMAT_RGB888:
+    case SDL_PIXELFORMAT_ARGB8888:
+    case SDL_PIXELFORMAT_RGBX8888:
+    case SDL_PIXELFORMAT_BGR888:
+        return D3DFMT_X8R8G8B8;
+    case SDL_PIXELFORMAT_RGB565:
+        return D3DFMT_R5G6B5;
+    case SDL_PIXELFORMAT_RGB555:
+        return D3DFMT_X1R5G5B5;
+    case SDL_PIXELFORMAT_ARGB2101010:
+        return D3DFMT_A2R10G10B10;
+    default:
+        return D3DFMT_UNKNOWN;
+    }
+}
+
+IDirect3D9* Direct3DCreate9(UINT SDKVersion)
+{
+    if (SDKVersion != D3D_SDK_VERSION)
+        return nullptr;
+    return D3D9Object::Create();
+}
+
+D3D9Object* D3D9Object::Create()
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return nullptr;
+    D3D9Object* object = new D3D9Object();
+    object->driver_ = GlBackend::ProbeDriver();
+    if (SDL_GetNumVideoDisplays() < 1) {
+        object->Release();
+        return nullptr;
+    }
+    return object;
+}
+
+D3D9Object::~D3D9Object()
+{
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+ULONG D3D9Object::AddRef()
+{
+    return ++references_;
+}
+
+ULONG D3D9Object::Release()
+{
+    if (references_ == 0)
+        return 0;
+    const ULONG left = --references_;
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+bool D3D9Object::Offers(D3DDEVTYPE type) const
+{
+    if (!driver_.usable)
+        return false;
+    return type == D3DDEVTYPE_HAL || (type == D3DDEVTYPE_REF && driver_.softwareRasteriser);
+}
+
+bool D3D9Object::HasAdapter(UINT adapter) const
+{
+    return adapter < static_cast<UINT>(SDL_GetNumVideoDisplays());
+}
+
+UINT D3D9Object::GetAdapterCount()
+{
+    const int count = SDL_GetNumVideoDisplays();
+    return count > 0 ? static_cast<UINT>(count) : 0;
+}
+
+HRESULT D3D9Object::GetAdapterIdentifier(UINT Adapter, DWORD, D3DADAPTER_IDENTIFIER9* pIdentifier)
+{
+    if (!HasAdapter(Adapter) || !pIdentifier)
+        return D3DERR_INVALIDCALL;
+    std::memset(pIdentifier, 0, sizeof(*pIdentifier));
+    std::snprintf(pIdentifier->Driver, sizeof(pIdentifier->Driver), "OpenGL %s", driver_.version.c_str());
+    std::snprintf(pIdentifier->Description, sizeof(pIdentifier->Description), "%s (%s)", driver_.renderer.c_str(),
+                  driver_.vendor.c_str());
+    const char* name = SDL_GetDisplayName(static_cast<int>(Adapter));
+    std::snprintf(pIdentifier->DeviceName, sizeof(pIdentifier->DeviceName), "%s", name ? name : "");
+    return D3D_OK;
+}
+
+UINT D3D9Object::GetAdapterModeCount(UINT Adapter, D3DFORMAT Format)
+{
+    if (!HasAdapter(Adapter))
+        return 0;
+    const int display = static_cast<int>(Adapter);
+    UINT count = 0;
+    for (int i = 0; i < SDL_GetNumDisplayModes(display); ++i) {
+        SDL_DisplayMode mode;
+        if (SDL_GetDisplayMode(display, i, &mode) == 0 && FormatOfDisplayMode(mode.format) == Format)
+            ++count;
+    }
+    return count;
+}
+
+HRESULT D3D9Object::EnumAdapterModes(UINT Adapter, D3DFORMAT Format, UINT Mode, D3DDISPLAYMODE* pMode)
+{
+    if (!HasAdapter(Adapter) || !pMode)
+        return D3DERR_INVALIDCALL;
+    const int display = static_cast<int>(Adapter);
+    UINT index = 0;
+    for (int i = 0; i < SDL_GetNumDisplayModes(display); ++i) {
+        SDL_DisplayMode mode;
+        if (SDL_GetDisplayMode(display, i, &mode) != 0 || FormatOfDisplayMode(mode.format) != Format)
+            continue;
+        if (index++ == Mode) {
+            // Kept as the display reports it: 0 where it reports no refresh rate.
+            *pMode = {static_cast<UINT>(mode.w), static_cast<UINT>(mode.h), static_cast<UINT>(mode.refresh_rate), Format};
+            return D3D_OK;
+        }
+    }
+    return D3DERR_INVALIDCALL;
+}
+
+HRESULT D3D9Object::GetAdapterDisplayMode(UINT Adapter, D3DDISPLAYMODE* pMode)
+{
+    SDL_DisplayMode mode;
+    if (!HasAdapter(Adapter) || !pMode || SDL_GetCurrentDisplayMode(static_cast<int>(Adapter), &mode) != 0)
+        return D3DERR_INVALIDCALL;
+    *pMode = {static_cast<UINT>(mode.w), static_cast<UINT>(mode.h), static_cast<UINT>(mode.refresh_rate),
+              FormatOfDisplayMode(mode.format)};
+    return D3D_OK;
+}
+
+HRESULT D3D9Object::CheckDeviceType(UINT Adapter, D3DDEVTYPE DevType, D3DFORMAT AdapterFormat,
+                                    D3DFORMAT BackBufferFormat, BOOL bWindowed)
+{
+    if (!HasAdapter(Adapter))
+        return D3DERR_INVALIDCALL;
+    if (!Offers(DevType) || !IsAdapterFormat(AdapterFormat) || GetAdapterModeCount(Adapter, AdapterFormat) == 0)
+        return D3DERR_NOTAVAILABLE;
+    if (bWindowed && BackBufferFormat == D3DFMT_UNKNOWN)
+        return D3D_OK;
+    return IsRenderTargetFormat(BackBufferFormat) ? D3D_OK : D3DERR_NOTAVAILABLE;
+}
+
+HRESULT D3D9Object::CheckDeviceFormat(UINT Adapter, D3DDEVTYPE DeviceType, D3DFORMAT AdapterFormat, DWORD Usage,
+                                      D3DRESOURCETYPE RType, D3DFORMAT CheckFormat)
+{
+    if (!HasAdapter(Adapter))
+        return D3DERR_INVALIDCALL;
+    if (!Offers(DeviceType) || !IsAdapterFormat(AdapterFormat))
+        return D3DERR_NOTAVAILABLE;
+    const DWORD known = D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL | D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY;
+    if (Usage & ~known)
+        return D3DERR_NOTAVAILABLE;
+    switch (RType) {
+    case D3DRTYPE_SURFACE:
+    case D3DRTYPE_TEXTURE:
+    case D3DRTYPE_CUBETEXTURE:
+        if (Usage & D3DUSAGE_DEPTHSTENCIL)
+            return RType == D3DRTYPE_SURFACE && IsDepthStencilFormat(CheckFormat) ? D3D_OK : D3DERR_NOTAVAILABLE;
+        if (Usage & D3DUSAGE_RENDERTARGET)
+            return IsRenderTargetFormat(CheckFormat) ? D3D_OK : D3DERR_NOTAVAILABLE;
+        return IsTextureFormat(CheckFormat) ? D3D_OK : D3DERR_NOTAVAILABLE;
+    case D3DRTYPE_VERTEXBUFFER:
+        return CheckFormat == D3DFMT_VERTEXDATA ? D3D_OK : D3DERR_NOTAVAILABLE;
+    default:
+        return D3DERR_NOTAVAILABLE;
+    }
+}
+
+HRESULT D3D9Object::CheckDeviceMultiSampleType(UINT Adapter, D3DDEVTYPE DeviceType, D3DFORMAT SurfaceFormat, BOOL,
+                                               D3DMULTISAMPLE_TYPE MultiSampleType, DWORD* pQualityLevels)
+{
+    if (!HasAdapter(Adapter))
+        return D3DERR_INVALIDCALL;
+    if (!Offers(DeviceType) || MultiSampleType != D3DMULTISAMPLE_NONE ||
+        !(IsRenderTargetFormat(SurfaceFormat) || IsDepthStencilFormat(SurfaceFormat)))
+        return D3DERR_NOTAVAILABLE;
+    if (pQualityLevels)
+        *pQualityLevels = 1;
+    return D3D_OK;
+}
+
+HRESULT D3D9Object::CheckDepthStencilMatch(UINT Adapter, D3DDEVTYPE DeviceType, D3DFORMAT AdapterFormat,
+                                           D3DFORMAT RenderTargetFormat, D3DFORMAT DepthStencilFormat)
+{
+    if (!HasAdapter(Adapter))
+        return D3DERR_INVALIDCALL;
+    if (!Offers(DeviceType) || !IsAdapterFormat(AdapterFormat) || !IsRenderTargetFormat(RenderTargetFormat) ||
+        !IsDepthStencilFormat(DepthStencilFormat))
+        return D3DERR_NOTAVAILABLE;
+    return D3D_OK;
+}
+
+HRESULT D3D9Object::GetDeviceCaps(UINT Adapter, D3DDEVTYPE DeviceType, D3DCAPS9* pCaps)
+{
+    if (!HasAdapter(Adapter) || !pCaps)
+        return D3DERR_INVALIDCALL;
+    if (!Offers(DeviceType))
+        return D3DERR_NOTAVAILABLE;
+    D3DCAPS9 caps{};
+    caps.DeviceType = DeviceType;
+    caps.AdapterOrdinal = Adapter;
+    caps.Caps2 = D3DCAPS2_DYNAMICTEXTURES;
+    caps.Caps3 = D3DCAPS3_ALPHA_FULLSCREEN_FLIP_OR_DISCARD | D3DCAPS3_COPY_TO_VIDMEM | D3DCAPS3_COPY_TO_SYSTEMMEM;
+    // Every interval can be honoured: by the driver's vsync or by pacing presents.
+    caps.PresentationIntervals = D3DPRESENT_INTERVAL_IMMEDIATE | D3DPRESENT_INTERVAL_ONE | D3DPRESENT_INTERVAL_TWO |
+                                 D3DPRESENT_INTERVAL_THREE | D3DPRESENT_INTERVAL_FOUR;
+    caps.DevCaps = D3DDEVCAPS_EXECUTESYSTEMMEMORY | D3DDEVCAPS_EXECUTEVIDEOMEMORY | D3DDEVCAPS_TLVERTEXSYSTEMMEMORY |
+                   D3DDEVCAPS_TLVERTEXVIDEOMEMORY | D3DDEVCAPS_TEXTURESYSTEMMEMORY | D3DDEVCAPS_TEXTUREVIDEOMEMORY |
+                   D3DDEVCAPS_DRAWPRIMTLVERTEX | D3DDEVCAPS_CANRENDERAFTERFLIP | D3DDEVCAPS_DRAWPRIMITIVES2 |
+                   D3DDEVCAPS_DRAWPRIMITIVES2EX | D3DDEVCAPS_HWTRANSFORMANDLIGHT | D3DDEVCAPS_HWRASTERIZATION |
+                   D3DDEVCAPS_PUREDEVICE;
+    caps.PrimitiveMiscCaps = D3DPMISCCAPS_MASKZ | D3DPMISCCAPS_CULLNONE | D3DPMISCCAPS_CULLCW | D3DPMISCCAPS_CULLCCW |
+                             D3DPMISCCAPS_COLORWRITEENABLE | D3DPMISCCAPS_CLIPTLVERTS | D3DPMISCCAPS_BLENDOP;
+    caps.RasterCaps = D3DPRASTERCAPS_DITHER | D3DPRASTERCAPS_ZTEST;
+    caps.ZCmpCaps = caps.AlphaCmpCaps = 0xFF;  // all eight comparisons
+    caps.SrcBlendCaps = caps.DestBlendCaps = 0x3FF;  // ZERO to INVDESTCOLOR
+    caps.ShadeCaps = D3DPSHADECAPS_COLORGOURAUDRGB | D3DPSHADECAPS_SPECULARGOURAUDRGB | D3DPSHADECAPS_ALPHAGOURAUDBLEND;
+    caps.TextureCaps = D3DPTEXTURECAPS_PERSPECTIVE | D3DPTEXTURECAPS_ALPHA | D3DPTEXTURECAPS_PROJECTED |
+                       D3DPTEXTURECAPS_CUBEMAP | D3DPTEXTURECAPS_MIPMAP | D3DPTEXTURECAPS_MIPCUBEMAP;
+    caps.TextureFilterCaps = caps.CubeTextureFilterCaps =
+        D3DPTFILTERCAPS_MINFPOINT | D3DPTFILTERCAPS_MINFLINEAR | D3DPTFILTERCAPS_MIPFPOINT |
+        D3DPTFILTERCAPS_MIPFLINEAR | D3DPTFILTERCAPS_MAGFPOINT | D3DPTFILTERCAPS_MAGFLINEAR;
+    caps.TextureAddressCaps = D3DPTADDRESSCAPS_WRAP | D3DPTADDRESSCAPS_MIRROR | D3DPTADDRESSCAPS_CLAMP |
+                              D3DPTADDRESSCAPS_BORDER;
+    caps.MaxTextureWidth = caps.MaxTextureHeight = driver_.maxTextureSize;
+    caps.MaxTextureRepeat = 8192;
+    caps.MaxTextureAspectRatio = driver_.maxTextureSize;
+    caps.MaxAnisotropy = 1;
+    caps.MaxVertexW = 1e10f;
+    caps.FVFCaps = 8;
+    caps.TextureOpCaps = D3DTEXOPCAPS_DISABLE | D3DTEXOPCAPS_SELECTARG1 | D3DTEXOPCAPS_SELECTARG2 | D3DTEXOPCAPS_MODULATE;
+    caps.MaxTextureBlendStages = 1;
+    caps.MaxSimultaneousTextures = 1;
+    caps.VertexProcessingCaps = D3DVTXPCAPS_TEXGEN | D3DVTXPCAPS_MATERIALSOURCE7 | D3DVTXPCAPS_DIRECTIONALLIGHTS |
+                                D3DVTXPCAPS_LOCALVIEWER;
+    caps.MaxActiveLights = 8;
+    caps.MaxPointSize = 1.0f;
+    caps.MaxPrimitiveCount = 0xFFFFF;
+    caps.MaxVertexIndex = 0xFFFFFF;
+    caps.MaxStreams = 1;
+    caps.MaxStreamStride = 255;
+    caps.VertexShaderVersion = 0xFFFE0000;  // no vertex shaders
+    caps.PixelShaderVersion = 0xFFFF0000;   // no pixel shaders
+    caps.MasterAdapterOrdinal = Adapter;
+    caps.NumberOfAdaptersInGroup = 1;
+    caps.NumSimultaneousRTs = 1;
+    *pCaps = caps;
+    return D3D_OK;
+}
+
+HRESULT D3D9Object::CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND hFocusWindow, DWORD BehaviorFlags,
+                                 D3DPRESENT_PARAMETERS* pPresentationParameters,
+                                 IDirect3DDevice9** ppReturnedDeviceInterface)
+{
+    if (!ppReturnedDeviceInterface)
+        return D3DERR_INVALIDCALL;
+    *ppReturnedDeviceInterface = nullptr;
+    if (!HasAdapter(Adapter) || !pPresentationParameters)
+        return D3DERR_INVALIDCALL;
+    if (!Offers(DeviceType))
+        return D3DERR_NOTAVAILABLE;
+    return D3D9Device::Create(this, Adapter, DeviceType, hFocusWindow, BehaviorFlags, pPresentationParameters,
+                              ppReturnedDeviceInterface);
+}
+
+bool D3D9Object::FindMode(UINT adapter, UINT width, UINT height, UINT refresh, D3DFORMAT format,
+                          SDL_DisplayMode* found) const
+{
+    if (!HasAdapter(adapter))
+        return false;
+    const int display = static_cast<int>(adapter);
+    for (int i = 0; i < SDL_GetNumDisplayModes(display); ++i) {
+        SDL_DisplayMode mode;
+        if (SDL_GetDisplayMode(display, i, &mode) != 0)
+            continue;
+        if (static_cast<UINT>(mode.w) == width && static_cast<UINT>(mode.h) == height &&
+            FormatOfDisplayMode(mode.format) == format &&
+            (refresh == 0 || static_cast<UINT>(mode.refresh_rate) == refresh)) {
+            *found = mode;
+            return true;
+        }
+    }
+    return false;
+}
+
+UINT D3D9Object::PacingRate(UINT adapter) const
+{
+    SDL_DisplayMode mode;
+    if (HasAdapter(adapter) && SDL_GetCurrentDisplayMode(static_cast<int>(adapter), &mode) == 0 && mode.refresh_rate > 0)
+        return static_cast<UINT>(mode.refresh_rate);
+    return 60;
+}

@@ -1,0 +1,25 @@
+// IDirect3DStateBlock9: a recorded subset of device state, with the values
+// it last captured. Bound textures and buffers are held without references,
+// as the device holds them.
+#pragma once
+
+#include "platform/d3d9/d3d9_device_child.h"
+#include "platform/d3d9/d3d9_device_state.h"
+
+class D3D9StateBlock final : public IDirect3DStateBlock9, public DeviceChild {
+public:
+    explicit D3D9StateBlock(D3D9Device* device);
+    ~D3D9StateBlock() override;
+
+    ULONG AddRef() override { return AddRefChild(); }
+    ULONG Release() override { return ReleaseChild(); }
+    HRESULT Capture() override;
+    HRESULT Apply() override;
+
+    DeviceState& State() { return state_; }
+    StateMask& Mask() { return mask_; }
+
+private:
+    DeviceState state_;
+    StateMask mask_;
+};

@@ -1,0 +1,86 @@
+#include "platform/d3d9/d3d9_texture.h"
+
+#include "platform/d3d9/d3d9_device.h"
+#include "platform/d3d9/d3d9_formats.h"
+
+D3D9Texture::D3D9Texture(D3D9Device* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                         D3DPOOL pool)
+    : DeviceChild(device, pool == D3DPOOL_DEFAULT),
+      format_(format),
+      glName_(device->Backend().CreateTexture(TextureKind::Texture2D, format, width, height, levels))
+{
+    // Direct3D 9 locks managed textures, and default-pool ones only when dynamic.
+    const bool lockable = pool == D3DPOOL_MANAGED || (usage & D3DUSAGE_DYNAMIC) != 0;
+    levels_.resize(levels);
+    for (UINT i = 0; i < levels; ++i) {
+        const UINT w = width >> i ? width >> i : 1;
+        const UINT h = height >> i ? height >> i : 1;
+        const GlTarget target{GlTarget::Kind::Texture2D, glName_, 0, i, false};
+        levels_[i].surface = std::make_unique<D3D9Surface>(device, this, SurfaceDesc(format, usage, pool, w, h), target);
+        if (lockable)
+            levels_[i].texels.assign(static_cast<size_t>(w) * h * BytesPerTexel(format), 0);
+    }
+}
+
+D3D9Texture::~D3D9Texture()
+{
+    Device()->Forget(this);
+    for (LevelData& level : levels_)
+        Device()->Forget(level.surface.get());
+    Device()->Backend().DeleteTexture(glName_);
+}
+
+HRESULT D3D9Texture::GetLevelDesc(UINT Level, D3DSURFACE_DESC* pDesc)
+{
+    if (Level >= levels_.size() || !pDesc)
+        return D3DERR_INVALIDCALL;
+    *pDesc = levels_[Level].surface->Desc();
+    return D3D_OK;
+}
+
+HRESULT D3D9Texture::GetSurfaceLevel(UINT Level, IDirect3DSurface9** ppSurfaceLevel)
+{
+    if (Level >= levels_.size() || !ppSurfaceLevel)
+        return D3DERR_INVALIDCALL;
+    *ppSurfaceLevel = levels_[Level].surface.get();
+    (*ppSurfaceLevel)->AddRef();
+    return D3D_OK;
+}
+
+HRESULT D3D9Texture::LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags)
+{
+    if (Level >= levels_.size() || !pLockedRect)
+        return D3DERR_INVALIDCALL;
+    LevelData& level = levels_[Level];
+    if (level.texels.empty() || level.locked)
+        return D3DERR_INVALIDCALL;
+    const D3DSURFACE_DESC& desc = level.surface->Desc();
+    RECT rect{0, 0, static_cast<LONG>(desc.Width), static_cast<LONG>(desc.Height)};
+    if (pRect) {
+        if (pRect->left < 0 || pRect->top < 0 || pRect->left >= pRect->right || pRect->top >= pRect->bottom ||
+            pRect->right > rect.right || pRect->bottom > rect.bottom)
+            return D3DERR_INVALIDCALL;
+        rect = *pRect;
+    }
+    const UINT texelBytes = BytesPerTexel(format_);
+    const INT pitch = static_cast<INT>(desc.Width * texelBytes);
+    pLockedRect->Pitch = pitch;
+    pLockedRect->pBits = level.texels.data() + static_cast<size_t>(rect.top) * pitch + static_cast<size_t>(rect.left) * texelBytes;
+    level.locked = true;
+    level.readOnly = (Flags & D3DLOCK_READONLY) != 0;
+    return D3D_OK;
+}
+
+HRESULT D3D9Texture::UnlockRect(UINT Level)
+{
+    if (Level >= levels_.size() || !levels_[Level].locked)
+        return D3DERR_INVALIDCALL;
+    LevelData& level = levels_[Level];
+    level.locked = false;
+    if (!level.readOnly) {
+        const D3DSURFACE_DESC& desc = level.surface->Desc();
+        Device()->Backend().UploadTextureLevel(TextureKind::Texture2D, glName_, 0, Level, format_, desc.Width,
+                                               desc.Height, level.texels.data());
+    }
+    return D3D_OK;
+}

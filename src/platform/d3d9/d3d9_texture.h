@@ -1,0 +1,40 @@
+// IDirect3DTexture9: a 2D texture with its mip chain. Managed and dynamic
+// textures keep a copy of every level in memory, so they can be locked and
+// survive Reset; render-target textures live only in GL.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/d3d9/d3d9_device_child.h"
+#include "platform/d3d9/d3d9_surface.h"
+
+class D3D9Texture final : public IDirect3DTexture9, public DeviceChild {
+public:
+    // Arguments are checked by the device.
+    D3D9Texture(D3D9Device* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool);
+    ~D3D9Texture() override;
+
+    ULONG AddRef() override { return AddRefChild(); }
+    ULONG Release() override { return ReleaseChild(); }
+    D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
+    DWORD GetLevelCount() override { return static_cast<DWORD>(levels_.size()); }
+    HRESULT GetLevelDesc(UINT Level, D3DSURFACE_DESC* pDesc) override;
+    HRESULT GetSurfaceLevel(UINT Level, IDirect3DSurface9** ppSurfaceLevel) override;
+    HRESULT LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags) override;
+    HRESULT UnlockRect(UINT Level) override;
+
+    unsigned GlName() const { return glName_; }
+
+private:
+    struct LevelData {
+        std::unique_ptr<D3D9Surface> surface;
+        std::vector<uint8_t> texels;  // empty when the level cannot be locked
+        bool locked = false;
+        bool readOnly = false;
+    };
+
+    D3DFORMAT format_;
+    unsigned glName_;
+    std::vector<LevelData> levels_;
+};

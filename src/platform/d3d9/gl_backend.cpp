@@ -1,0 +1,612 @@
+#include "platform/d3d9/gl_backend.h"
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include <atomic>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+std::atomic<uint64_t> glCalls{0};
+
+// Every OpenGL call goes through here so that a frame's cost can be counted.
+#define GL(call) (glCalls.fetch_add(1, std::memory_order_relaxed), gl##call)
+
+void SetContextAttributes()
+{
+    // The window's pixel format is chosen where the window is made; only the
+    // context's version and profile are ours to ask for.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+}
+
+bool HasClipControl()
+{
+    return epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
+}
+
+struct TexelFormat {
+    GLenum internalFormat;
+    GLenum format;
+    GLenum type;
+};
+
+TexelFormat TexelFormatOf(D3DFORMAT format)
+{
+    switch (format) {
+    case D3DFMT_A8R8G8B8: return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV};
+    case D3DFMT_X8R8G8B8: return {GL_RGB8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV};
+    case D3DFMT_A4R4G4B4: return {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV};
+    default: return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV};
+    }
+}
+
+GLenum RenderbufferFormatOf(D3DFORMAT format)
+{
+    switch (format) {
+    case D3DFMT_D16: return GL_DEPTH_COMPONENT16;
+    case D3DFMT_D24X8: return GL_DEPTH_COMPONENT24;
+    case D3DFMT_D24S8: return GL_DEPTH24_STENCIL8;
+    case D3DFMT_X8R8G8B8: return GL_RGB8;
+    default: return GL_RGBA8;
+    }
+}
+
+GLenum CompareOf(DWORD func)
+{
+    switch (func) {
+    case D3DCMP_NEVER: return GL_NEVER;
+    case D3DCMP_LESS: return GL_LESS;
+    case D3DCMP_EQUAL: return GL_EQUAL;
+    case D3DCMP_LESSEQUAL: return GL_LEQUAL;
+    case D3DCMP_GREATER: return GL_GREATER;
+    case D3DCMP_NOTEQUAL: return GL_NOTEQUAL;
+    case D3DCMP_GREATEREQUAL: return GL_GEQUAL;
+    default: return GL_ALWAYS;
+    }
+}
+
+GLenum BlendFactorOf(DWORD blend)
+{
+    switch (blend) {
+    case D3DBLEND_ZERO: return GL_ZERO;
+    case D3DBLEND_SRCCOLOR: return GL_SRC_COLOR;
+    case D3DBLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
+    case D3DBLEND_SRCALPHA: return GL_SRC_ALPHA;
+    case D3DBLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
+    case D3DBLEND_DESTALPHA: return GL_DST_ALPHA;
+    case D3DBLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
+    case D3DBLEND_DESTCOLOR: return GL_DST_COLOR;
+    case D3DBLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
+    case D3DBLEND_SRCALPHASAT: return GL_SRC_ALPHA_SATURATE;
+    default: return GL_ONE;
+    }
+}
+
+GLenum BlendOpOf(DWORD op)
+{
+    switch (op) {
+    case D3DBLENDOP_SUBTRACT: return GL_FUNC_SUBTRACT;
+    case D3DBLENDOP_REVSUBTRACT: return GL_FUNC_REVERSE_SUBTRACT;
+    case D3DBLENDOP_MIN: return GL_MIN;
+    case D3DBLENDOP_MAX: return GL_MAX;
+    default: return GL_FUNC_ADD;
+    }
+}
+
+GLenum AddressOf(DWORD address)
+{
+    switch (address) {
+    case D3DTADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
+    case D3DTADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
+    case D3DTADDRESS_BORDER: return GL_CLAMP_TO_BORDER;
+    case D3DTADDRESS_MIRRORONCE: return GL_CLAMP_TO_EDGE;
+    default: return GL_REPEAT;
+    }
+}
+
+GLenum MinFilterOf(DWORD minFilter, DWORD mipFilter)
+{
+    const bool linear = minFilter >= D3DTEXF_LINEAR;
+    switch (mipFilter) {
+    case D3DTEXF_NONE: return linear ? GL_LINEAR : GL_NEAREST;
+    case D3DTEXF_POINT: return linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+    default: return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+    }
+}
+
+GLenum PrimitiveOf(D3DPRIMITIVETYPE primitive)
+{
+    switch (primitive) {
+    case D3DPT_POINTLIST: return GL_POINTS;
+    case D3DPT_LINELIST: return GL_LINES;
+    case D3DPT_LINESTRIP: return GL_LINE_STRIP;
+    case D3DPT_TRIANGLESTRIP: return GL_TRIANGLE_STRIP;
+    case D3DPT_TRIANGLEFAN: return GL_TRIANGLE_FAN;
+    default: return GL_TRIANGLES;
+    }
+}
+
+GLenum TextureTargetOf(TextureKind kind)
+{
+    return kind == TextureKind::Cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+}
+
+GLuint CompileShader(GLenum type, const std::string& source)
+{
+    const GLuint shader = GL(CreateShader(type));
+    const char* text = source.c_str();
+    GL(ShaderSource(shader, 1, &text, nullptr));
+    GL(CompileShader(shader));
+    GLint ok = GL_FALSE;
+    GL(GetShaderiv(shader, GL_COMPILE_STATUS, &ok));
+    if (!ok) {
+        char log[1024] = {};
+        GL(GetShaderInfoLog(shader, sizeof(log), nullptr, log));
+        SDL_LogError(SDL_LOG_CATEGORY_RENDER, "d3d9: fixed-function shader does not compile: %s", log);
+        GL(DeleteShader(shader));
+        return 0;
+    }
+    return shader;
+}
+
+}  // namespace
+
+uint64_t GlBackend::CallCount()
+{
+    return glCalls.load(std::memory_order_relaxed);
+}
+
+DriverInfo GlBackend::ProbeDriver()
+{
+    DriverInfo info;
+    SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
+    SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
+    SetContextAttributes();
+    SDL_Window* window = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!window)
+        return info;
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (context) {
+        info.vendor = reinterpret_cast<const char*>(GL(GetString(GL_VENDOR)));
+        info.renderer = reinterpret_cast<const char*>(GL(GetString(GL_RENDERER)));
+        info.version = reinterpret_cast<const char*>(GL(GetString(GL_VERSION)));
+        GLint size = 0;
+        GL(GetIntegerv(GL_MAX_TEXTURE_SIZE, &size));
+        info.maxTextureSize = static_cast<UINT>(size);
+        for (const char* name : {"llvmpipe", "softpipe", "swrast"})
+            info.softwareRasteriser |= info.renderer.find(name) != std::string::npos;
+        info.usable = epoxy_gl_version() >= 33 && HasClipControl();
+        SDL_GL_DeleteContext(context);
+    }
+    SDL_DestroyWindow(window);
+    if (previousContext)
+        SDL_GL_MakeCurrent(previousWindow, previousContext);
+    return info;
+}
+
+std::unique_ptr<GlBackend> GlBackend::Create(SDL_Window* window)
+{
+    SetContextAttributes();
+    std::unique_ptr<GlBackend> backend(new GlBackend());
+    backend->window_ = window;
+    backend->context_ = SDL_GL_CreateContext(window);
+    if (!backend->context_ || epoxy_gl_version() < 33 || !HasClipControl() || !backend->Initialise())
+        return nullptr;
+    return backend;
+}
+
+bool GlBackend::Initialise()
+{
+    // Direct3D's depth range: 0 at the near plane, 1 at the far plane.
+    GL(ClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE));
+    GL(PixelStorei(GL_UNPACK_ALIGNMENT, 1));
+    GL(PixelStorei(GL_PACK_ALIGNMENT, 1));
+    GL(GenVertexArrays(1, &vertexArray_));
+    GL(BindVertexArray(vertexArray_));
+    GL(GenBuffers(1, &vertexBuffer_));
+    GL(BindBuffer(GL_ARRAY_BUFFER, vertexBuffer_));
+    GL(GenBuffers(1, &indexBuffer_));
+    GL(BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_));
+    GL(GenBuffers(1, &uniformBuffer_));
+    GL(BindBuffer(GL_UNIFORM_BUFFER, uniformBuffer_));
+    GL(BufferData(GL_UNIFORM_BUFFER, sizeof(FixedFunctionConstants), nullptr, GL_DYNAMIC_DRAW));
+    GL(BindBufferBase(GL_UNIFORM_BUFFER, 0, uniformBuffer_));
+    GL(GenFramebuffers(1, &drawFramebuffer_));
+    GL(GenFramebuffers(1, &readFramebuffer_));
+    GL(BindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_));
+    GL(GenSamplers(1, &sampler_));
+    GL(BindSampler(0, sampler_));
+    GL(ActiveTexture(GL_TEXTURE0));
+    GL(FrontFace(GL_CCW));
+    return GL(GetError()) == GL_NO_ERROR;
+}
+
+GlBackend::~GlBackend()
+{
+    if (!context_)
+        return;
+    MakeCurrent();
+    for (const auto& [key, program] : programs_)
+        GL(DeleteProgram(program));
+    GL(DeleteSamplers(1, &sampler_));
+    GL(DeleteFramebuffers(1, &drawFramebuffer_));
+    GL(DeleteFramebuffers(1, &readFramebuffer_));
+    GL(DeleteBuffers(1, &uniformBuffer_));
+    GL(DeleteBuffers(1, &indexBuffer_));
+    GL(DeleteBuffers(1, &vertexBuffer_));
+    GL(DeleteVertexArrays(1, &vertexArray_));
+    SDL_GL_MakeCurrent(window_, nullptr);
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+}
+
+void GlBackend::MakeCurrent()
+{
+    if (SDL_GL_GetCurrentContext() != context_ || SDL_GL_GetCurrentWindow() != window_)
+        SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+}
+
+bool GlBackend::SetSwapInterval(int interval)
+{
+    MakeCurrent();
+    return SDL_GL_SetSwapInterval(interval) == 0 && SDL_GL_GetSwapInterval() == interval;
+}
+
+unsigned GlBackend::CreateTexture(TextureKind kind, D3DFORMAT format, UINT width, UINT height, UINT levels)
+{
+    MakeCurrent();
+    const TexelFormat f = TexelFormatOf(format);
+    const GLenum target = TextureTargetOf(kind);
+    GLuint name = 0;
+    GL(GenTextures(1, &name));
+    GL(BindTexture(target, name));
+    boundTexture_ = ~0u;
+    for (UINT level = 0; level < levels; ++level) {
+        const GLsizei w = static_cast<GLsizei>(width > (1u << level) ? width >> level : 1);
+        const GLsizei h = static_cast<GLsizei>(height > (1u << level) ? height >> level : 1);
+        if (kind == TextureKind::Cube) {
+            for (GLenum face = 0; face < 6; ++face)
+                GL(TexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, static_cast<GLint>(level),
+                              static_cast<GLint>(f.internalFormat), w, h, 0, f.format, f.type, nullptr));
+        } else {
+            GL(TexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), static_cast<GLint>(f.internalFormat), w, h, 0,
+                          f.format, f.type, nullptr));
+        }
+    }
+    GL(TexParameteri(target, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels - 1)));
+    return name;
+}
+
+void GlBackend::UploadTextureLevel(TextureKind kind, unsigned name, unsigned face, UINT level, D3DFORMAT format,
+                                   UINT width, UINT height, const void* texels)
+{
+    MakeCurrent();
+    const TexelFormat f = TexelFormatOf(format);
+    const GLenum target = TextureTargetOf(kind);
+    GL(BindTexture(target, name));
+    boundTexture_ = ~0u;
+    const GLenum imageTarget = kind == TextureKind::Cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : GL_TEXTURE_2D;
+    // Row 0 of the locked memory is Direct3D's v = 0, which GL samples at t = 0.
+    GL(TexSubImage2D(imageTarget, static_cast<GLint>(level), 0, 0, static_cast<GLsizei>(width),
+                     static_cast<GLsizei>(height), f.format, f.type, texels));
+}
+
+void GlBackend::DeleteTexture(unsigned name)
+{
+    MakeCurrent();
+    GlTarget none;
+    if ((colourTarget_.kind == GlTarget::Kind::Texture2D || colourTarget_.kind == GlTarget::Kind::CubeFace) &&
+        colourTarget_.name == name)
+        SetTargets(none, depthTarget_);
+    if (boundTexture_ == name)
+        boundTexture_ = ~0u;
+    GL(DeleteTextures(1, &name));
+}
+
+unsigned GlBackend::CreateRenderbuffer(D3DFORMAT format, UINT width, UINT height)
+{
+    MakeCurrent();
+    GLuint name = 0;
+    GL(GenRenderbuffers(1, &name));
+    GL(BindRenderbuffer(GL_RENDERBUFFER, name));
+    GL(RenderbufferStorage(GL_RENDERBUFFER, RenderbufferFormatOf(format), static_cast<GLsizei>(width),
+                           static_cast<GLsizei>(height)));
+    return name;
+}
+
+void GlBackend::DeleteRenderbuffer(unsigned name)
+{
+    MakeCurrent();
+    GlTarget colour = colourTarget_;
+    GlTarget depth = depthTarget_;
+    if (colour.kind == GlTarget::Kind::Renderbuffer && colour.name == name)
+        colour = GlTarget{};
+    if (depth.kind == GlTarget::Kind::Renderbuffer && depth.name == name)
+        depth = GlTarget{};
+    SetTargets(colour, depth);
+    GL(DeleteRenderbuffers(1, &name));
+}
+
+void GlBackend::Attach(unsigned framebuffer, unsigned attachment, const GlTarget& target)
+{
+    const GLenum binding = framebuffer == readFramebuffer_ ? GL_READ_FRAMEBUFFER : GL_DRAW_FRAMEBUFFER;
+    switch (target.kind) {
+    case GlTarget::Kind::None:
+        GL(FramebufferRenderbuffer(binding, attachment, GL_RENDERBUFFER, 0));
+        break;
+    case GlTarget::Kind::Renderbuffer:
+        GL(FramebufferRenderbuffer(binding, attachment, GL_RENDERBUFFER, target.name));
+        break;
+    case GlTarget::Kind::Texture2D:
+        GL(FramebufferTexture2D(binding, attachment, GL_TEXTURE_2D, target.name, static_cast<GLint>(target.level)));
+        break;
+    case GlTarget::Kind::CubeFace:
+        GL(FramebufferTexture2D(binding, attachment, GL_TEXTURE_CUBE_MAP_POSITIVE_X + target.face, target.name,
+                                static_cast<GLint>(target.level)));
+        break;
+    }
+}
+
+void GlBackend::SetTargets(const GlTarget& colour, const GlTarget& depth)
+{
+    if (!(colour == colourTarget_))
+        Attach(drawFramebuffer_, GL_COLOR_ATTACHMENT0, colour);
+    if (!(depth == depthTarget_)) {
+        if (depthTarget_.hasStencil && !depth.hasStencil)
+            Attach(drawFramebuffer_, GL_DEPTH_STENCIL_ATTACHMENT, GlTarget{});
+        Attach(drawFramebuffer_, depth.hasStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT, depth);
+    }
+    colourTarget_ = colour;
+    depthTarget_ = depth;
+}
+
+void GlBackend::SetViewport(const D3DVIEWPORT9& viewport)
+{
+    if (viewportKnown_ && std::memcmp(&viewport, &viewport_, sizeof(viewport)) == 0)
+        return;
+    // Targets hold Direct3D's top row at row 0, so the rectangle needs no flip.
+    GL(Viewport(static_cast<GLint>(viewport.X), static_cast<GLint>(viewport.Y), static_cast<GLsizei>(viewport.Width),
+                static_cast<GLsizei>(viewport.Height)));
+    GL(DepthRangef(viewport.MinZ, viewport.MaxZ));
+    viewport_ = viewport;
+    viewportKnown_ = true;
+}
+
+void GlBackend::Clear(DWORD flags, D3DCOLOR colour, float z, DWORD stencil, const RECT& rect)
+{
+    GLbitfield mask = 0;
+    if (flags & D3DCLEAR_TARGET) {
+        GL(ClearColor(((colour >> 16) & 0xFF) / 255.0f, ((colour >> 8) & 0xFF) / 255.0f, (colour & 0xFF) / 255.0f,
+                      ((colour >> 24) & 0xFF) / 255.0f));
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if (flags & D3DCLEAR_ZBUFFER) {
+        GL(ClearDepthf(z));
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (flags & D3DCLEAR_STENCIL) {
+        GL(ClearStencil(static_cast<GLint>(stencil)));
+        mask |= GL_STENCIL_BUFFER_BIT;
+    }
+    // Direct3D clears ignore the colour write mask and the depth write flag.
+    if (outputKnown_ && output_.colourWriteMask != 0xF)
+        GL(ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
+    if (outputKnown_ && !output_.depthWrite)
+        GL(DepthMask(GL_TRUE));
+    GL(Enable(GL_SCISSOR_TEST));
+    GL(Scissor(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top));
+    GL(Clear(mask));
+    GL(Disable(GL_SCISSOR_TEST));
+    if (outputKnown_ && (output_.colourWriteMask != 0xF || !output_.depthWrite))
+        outputKnown_ = false;
+}
+
+void GlBackend::SetOutputState(const OutputState& s)
+{
+    const bool all = !outputKnown_;
+    const OutputState& o = output_;
+    if (all || s.depthTest != o.depthTest)
+        s.depthTest ? GL(Enable(GL_DEPTH_TEST)) : GL(Disable(GL_DEPTH_TEST));
+    if (all || s.depthFunc != o.depthFunc)
+        GL(DepthFunc(CompareOf(s.depthFunc)));
+    if (all || s.depthWrite != o.depthWrite)
+        GL(DepthMask(s.depthWrite ? GL_TRUE : GL_FALSE));
+    if (all || s.cullMode != o.cullMode) {
+        // Rows are stored top first, which mirrors the picture GL sees: a
+        // triangle clockwise on Direct3D's screen is counter-clockwise to GL.
+        if (s.cullMode == D3DCULL_NONE) {
+            GL(Disable(GL_CULL_FACE));
+        } else {
+            GL(Enable(GL_CULL_FACE));
+            GL(CullFace(s.cullMode == D3DCULL_CW ? GL_FRONT : GL_BACK));
+        }
+    }
+    if (all || s.fillMode != o.fillMode)
+        GL(PolygonMode(GL_FRONT_AND_BACK, s.fillMode == D3DFILL_POINT       ? GL_POINT
+                                          : s.fillMode == D3DFILL_WIREFRAME ? GL_LINE
+                                                                            : GL_FILL));
+    if (all || s.blend != o.blend)
+        s.blend ? GL(Enable(GL_BLEND)) : GL(Disable(GL_BLEND));
+    if (all || s.srcBlend != o.srcBlend || s.destBlend != o.destBlend) {
+        GLenum src = BlendFactorOf(s.srcBlend);
+        GLenum dest = BlendFactorOf(s.destBlend);
+        if (s.srcBlend == D3DBLEND_BOTHSRCALPHA) {
+            src = GL_SRC_ALPHA;
+            dest = GL_ONE_MINUS_SRC_ALPHA;
+        } else if (s.srcBlend == D3DBLEND_BOTHINVSRCALPHA) {
+            src = GL_ONE_MINUS_SRC_ALPHA;
+            dest = GL_SRC_ALPHA;
+        }
+        GL(BlendFunc(src, dest));
+    }
+    if (all || s.blendOp != o.blendOp)
+        GL(BlendEquation(BlendOpOf(s.blendOp)));
+    if (all || s.colourWriteMask != o.colourWriteMask)
+        GL(ColorMask(s.colourWriteMask & D3DCOLORWRITEENABLE_RED ? GL_TRUE : GL_FALSE,
+                     s.colourWriteMask & D3DCOLORWRITEENABLE_GREEN ? GL_TRUE : GL_FALSE,
+                     s.colourWriteMask & D3DCOLORWRITEENABLE_BLUE ? GL_TRUE : GL_FALSE,
+                     s.colourWriteMask & D3DCOLORWRITEENABLE_ALPHA ? GL_TRUE : GL_FALSE));
+    output_ = s;
+    outputKnown_ = true;
+}
+
+void GlBackend::SetTexture(TextureKind kind, unsigned name)
+{
+    if (kind == boundKind_ && name == boundTexture_)
+        return;
+    if (kind != TextureKind::None)
+        GL(BindTexture(TextureTargetOf(kind), name));
+    boundKind_ = kind;
+    boundTexture_ = name;
+}
+
+void GlBackend::SetSampler(const SamplerSettings& s)
+{
+    const bool all = !samplerKnown_;
+    const SamplerSettings& o = samplerSettings_;
+    if (all || s.addressU != o.addressU)
+        GL(SamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, static_cast<GLint>(AddressOf(s.addressU))));
+    if (all || s.addressV != o.addressV)
+        GL(SamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, static_cast<GLint>(AddressOf(s.addressV))));
+    if (all || s.addressW != o.addressW)
+        GL(SamplerParameteri(sampler_, GL_TEXTURE_WRAP_R, static_cast<GLint>(AddressOf(s.addressW))));
+    if (all || s.magFilter != o.magFilter)
+        GL(SamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, s.magFilter >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST));
+    if (all || s.minFilter != o.minFilter || s.mipFilter != o.mipFilter)
+        GL(SamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER,
+                             static_cast<GLint>(MinFilterOf(s.minFilter, s.mipFilter))));
+    if (all || s.maxMipLevel != o.maxMipLevel)
+        GL(SamplerParameterf(sampler_, GL_TEXTURE_MIN_LOD, static_cast<float>(s.maxMipLevel)));
+    if (all || s.borderColour != o.borderColour) {
+        const float border[4] = {((s.borderColour >> 16) & 0xFF) / 255.0f, ((s.borderColour >> 8) & 0xFF) / 255.0f,
+                                 (s.borderColour & 0xFF) / 255.0f, ((s.borderColour >> 24) & 0xFF) / 255.0f};
+        GL(SamplerParameterfv(sampler_, GL_TEXTURE_BORDER_COLOR, border));
+    }
+    samplerSettings_ = s;
+    samplerKnown_ = true;
+}
+
+unsigned GlBackend::CompileProgram(const FixedFunctionKey& key)
+{
+    const GLuint vertex = CompileShader(GL_VERTEX_SHADER, FixedFunctionVertexShader(key));
+    const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, FixedFunctionFragmentShader(key));
+    if (!vertex || !fragment) {
+        if (vertex)
+            GL(DeleteShader(vertex));
+        if (fragment)
+            GL(DeleteShader(fragment));
+        return 0;
+    }
+    const GLuint program = GL(CreateProgram());
+    GL(AttachShader(program, vertex));
+    GL(AttachShader(program, fragment));
+    GL(LinkProgram(program));
+    GL(DeleteShader(vertex));
+    GL(DeleteShader(fragment));
+    GLint ok = GL_FALSE;
+    GL(GetProgramiv(program, GL_LINK_STATUS, &ok));
+    if (!ok) {
+        GL(DeleteProgram(program));
+        return 0;
+    }
+    const GLuint block = GL(GetUniformBlockIndex(program, "FixedFunction"));
+    if (block != GL_INVALID_INDEX)
+        GL(UniformBlockBinding(program, block, 0));
+    const GLint sampler = GL(GetUniformLocation(program, "stage0"));
+    if (sampler >= 0) {
+        GL(UseProgram(program));
+        GL(Uniform1i(sampler, 0));
+        program_ = program;
+    }
+    return program;
+}
+
+bool GlBackend::UseProgram(const FixedFunctionKey& key)
+{
+    auto found = programs_.find(key);
+    if (found == programs_.end()) {
+        const unsigned program = CompileProgram(key);
+        if (!program)
+            return false;
+        found = programs_.emplace(key, program).first;
+    }
+    if (found->second != program_) {
+        GL(UseProgram(found->second));
+        program_ = found->second;
+    }
+    return true;
+}
+
+void GlBackend::SetConstants(const FixedFunctionConstants& constants)
+{
+    if (constantsKnown_ && std::memcmp(&constants, &constants_, sizeof(constants)) == 0)
+        return;
+    GL(BufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(constants), &constants));
+    constants_ = constants;
+    constantsKnown_ = true;
+}
+
+void GlBackend::Draw(D3DPRIMITIVETYPE primitive, UINT glVertexCount, const VertexLayout& layout, UINT stride,
+                     const void* vertices, UINT vertexBytes, const void* indices, bool index32)
+{
+    // Fresh storage every draw, so GL never waits for the previous one.
+    GL(BufferData(GL_ARRAY_BUFFER, vertexBytes, vertices, GL_STREAM_DRAW));
+    if (!layoutKnown_ || !(layout == layout_) || stride != layoutStride_) {
+        auto attribute = [&](unsigned location, int offset, GLint size, GLenum type, GLboolean normalised) {
+            if (offset < 0) {
+                GL(DisableVertexAttribArray(location));
+                return;
+            }
+            GL(EnableVertexAttribArray(location));
+            GL(VertexAttribPointer(location, size, type, normalised, static_cast<GLsizei>(stride),
+                                   reinterpret_cast<const void*>(static_cast<uintptr_t>(offset))));
+        };
+        attribute(kAttribPosition, layout.position, layout.positionSize, GL_FLOAT, GL_FALSE);
+        attribute(kAttribNormal, layout.normal, 3, GL_FLOAT, GL_FALSE);
+        // D3DCOLOR is B, G, R, A in memory.
+        attribute(kAttribDiffuse, layout.diffuse, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE);
+        attribute(kAttribSpecular, layout.specular, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE);
+        attribute(kAttribTexCoord, layout.texCoord, layout.texCoordSize, GL_FLOAT, GL_FALSE);
+        layout_ = layout;
+        layoutStride_ = stride;
+        layoutKnown_ = true;
+    }
+    if (indices) {
+        const UINT indexBytes = glVertexCount * (index32 ? 4 : 2);
+        GL(BufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, indices, GL_STREAM_DRAW));
+        GL(DrawElements(PrimitiveOf(primitive), static_cast<GLsizei>(glVertexCount),
+                        index32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr));
+    } else {
+        GL(DrawArrays(PrimitiveOf(primitive), 0, static_cast<GLsizei>(glVertexCount)));
+    }
+}
+
+void GlBackend::ReadPixels(const GlTarget& colour, const RECT& rect, D3DCOLOR* out)
+{
+    MakeCurrent();
+    GL(BindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer_));
+    Attach(readFramebuffer_, GL_COLOR_ATTACHMENT0, colour);
+    GL(ReadPixels(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, GL_BGRA,
+                  GL_UNSIGNED_INT_8_8_8_8_REV, out));
+    GL(BindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer_));
+}
+
+void GlBackend::PresentToWindow(SDL_Window* window, const GlTarget& backBuffer, UINT width, UINT height)
+{
+    MakeCurrent();
+    int windowWidth = 0;
+    int windowHeight = 0;
+    SDL_GL_GetDrawableSize(window, &windowWidth, &windowHeight);
+    GL(BindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer_));
+    Attach(readFramebuffer_, GL_COLOR_ATTACHMENT0, backBuffer);
+    GL(BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0));
+    const bool sameSize = static_cast<UINT>(windowWidth) == width && static_cast<UINT>(windowHeight) == height;
+    // The back buffer's row 0 is the top of the picture; the window's is the bottom.
+    GL(BlitFramebuffer(0, 0, static_cast<GLint>(width), static_cast<GLint>(height), 0, windowHeight, windowWidth, 0,
+                       GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR));
+    SDL_GL_SwapWindow(window);
+    GL(BindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_));
+}

@@ -1,0 +1,145 @@
+// The only caller of OpenGL in the layer. One backend per device owns the
+// device's context and remembers the GL state it last set, so that flushing
+// unchanged Direct3D state costs no GL call. Every target is drawn with
+// Direct3D's top row as row 0; Present flips the back buffer into the window.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/d3d9/d3d9.h"
+#include "platform/d3d9/fixed_function_shader.h"
+
+struct SDL_Window;
+
+// What the layer learns from the OpenGL driver.
+struct DriverInfo {
+    std::string vendor;
+    std::string renderer;
+    std::string version;
+    UINT maxTextureSize = 0;
+    bool softwareRasteriser = false;  // llvmpipe, softpipe, swrast
+    bool usable = false;              // OpenGL 3.3 core with depth 0..1 clip control
+};
+
+// A colour or depth attachment: a renderbuffer, a 2D texture level or a cube face level.
+struct GlTarget {
+    enum class Kind : uint8_t { None, Renderbuffer, Texture2D, CubeFace };
+    Kind kind = Kind::None;
+    unsigned name = 0;
+    unsigned face = 0;
+    unsigned level = 0;
+    bool hasStencil = false;
+
+    bool operator==(const GlTarget&) const = default;
+};
+
+// Rasteriser and output-merger state, in Direct3D terms.
+struct OutputState {
+    bool depthTest = false;
+    DWORD depthFunc = D3DCMP_LESSEQUAL;
+    bool depthWrite = true;
+    DWORD cullMode = D3DCULL_CCW;
+    DWORD fillMode = D3DFILL_SOLID;
+    bool blend = false;
+    DWORD srcBlend = D3DBLEND_ONE;
+    DWORD destBlend = D3DBLEND_ZERO;
+    DWORD blendOp = D3DBLENDOP_ADD;
+    DWORD colourWriteMask = 0xF;
+
+    bool operator==(const OutputState&) const = default;
+};
+
+struct SamplerSettings {
+    DWORD addressU = D3DTADDRESS_WRAP;
+    DWORD addressV = D3DTADDRESS_WRAP;
+    DWORD addressW = D3DTADDRESS_WRAP;
+    DWORD magFilter = D3DTEXF_POINT;
+    DWORD minFilter = D3DTEXF_POINT;
+    DWORD mipFilter = D3DTEXF_NONE;
+    DWORD maxMipLevel = 0;
+    D3DCOLOR borderColour = 0;
+
+    bool operator==(const SamplerSettings&) const = default;
+};
+
+class GlBackend {
+public:
+    // Opens a hidden window and context once to learn what the driver offers.
+    static DriverInfo ProbeDriver();
+    // A backend with a new context on `window`; null when no usable context can be made.
+    static std::unique_ptr<GlBackend> Create(SDL_Window* window);
+    ~GlBackend();
+    GlBackend(const GlBackend&) = delete;
+    GlBackend& operator=(const GlBackend&) = delete;
+
+    void MakeCurrent();
+    // False when the driver does not honour the interval (the caller paces itself).
+    bool SetSwapInterval(int interval);
+
+    unsigned CreateTexture(TextureKind kind, D3DFORMAT format, UINT width, UINT height, UINT levels);
+    void UploadTextureLevel(TextureKind kind, unsigned name, unsigned face, UINT level, D3DFORMAT format,
+                            UINT width, UINT height, const void* texels);
+    void DeleteTexture(unsigned name);
+    unsigned CreateRenderbuffer(D3DFORMAT format, UINT width, UINT height);
+    void DeleteRenderbuffer(unsigned name);
+
+    void SetTargets(const GlTarget& colour, const GlTarget& depth);
+    void SetViewport(const D3DVIEWPORT9& viewport);
+    // Clears `rect` (target coordinates, top row 0) of the current targets.
+    void Clear(DWORD flags, D3DCOLOR colour, float z, DWORD stencil, const RECT& rect);
+    void SetOutputState(const OutputState& state);
+    void SetTexture(TextureKind kind, unsigned name);
+    void SetSampler(const SamplerSettings& sampler);
+    // False when the generated program does not compile or link.
+    bool UseProgram(const FixedFunctionKey& key);
+    void SetConstants(const FixedFunctionConstants& constants);
+    // Draws `glVertexCount` vertices (or indices) of `primitive` from memory.
+    void Draw(D3DPRIMITIVETYPE primitive, UINT glVertexCount, const VertexLayout& layout, UINT stride,
+              const void* vertices, UINT vertexBytes, const void* indices, bool index32);
+
+    // Reads `rect` of a colour target as D3DCOLOR values, top row first.
+    void ReadPixels(const GlTarget& colour, const RECT& rect, D3DCOLOR* out);
+    // Shows the back buffer in the window, scaled to the window's drawable size.
+    void PresentToWindow(SDL_Window* window, const GlTarget& backBuffer, UINT width, UINT height);
+
+    // OpenGL calls made by every backend of the process.
+    static uint64_t CallCount();
+
+private:
+    GlBackend() = default;
+    bool Initialise();
+    unsigned CompileProgram(const FixedFunctionKey& key);
+    void Attach(unsigned framebuffer, unsigned attachment, const GlTarget& target);
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    unsigned vertexArray_ = 0;
+    unsigned vertexBuffer_ = 0;
+    unsigned indexBuffer_ = 0;
+    unsigned uniformBuffer_ = 0;
+    unsigned drawFramebuffer_ = 0;
+    unsigned readFramebuffer_ = 0;
+    unsigned sampler_ = 0;
+    std::map<FixedFunctionKey, unsigned> programs_;
+
+    // What GL holds now.
+    GlTarget colourTarget_;
+    GlTarget depthTarget_;
+    D3DVIEWPORT9 viewport_{};
+    bool viewportKnown_ = false;
+    OutputState output_;
+    bool outputKnown_ = false;
+    SamplerSettings samplerSettings_;
+    bool samplerKnown_ = false;
+    TextureKind boundKind_ = TextureKind::None;
+    unsigned boundTexture_ = ~0u;
+    unsigned program_ = 0;
+    FixedFunctionConstants constants_{};
+    bool constantsKnown_ = false;
+    VertexLayout layout_;
+    UINT layoutStride_ = 0;
+    bool layoutKnown_ = false;
+};

@@ -1,0 +1,149 @@
+// D3DXCreateTextureFromFileA: a JPEG file into a managed X8R8G8B8 texture with
+// every mip level down to 1 x 1.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/d3dx9/d3dx9.h"
+#include "platform/d3dx9/jpeg_reader.h"
+
+namespace {
+
+struct Image {
+    UINT width = 0;
+    UINT height = 0;
+    std::vector<uint32_t> pixels;
+};
+
+UINT NextPowerOfTwo(UINT value)
+{
+    UINT result = 1;
+    while (result < value) {
+        result *= 2;
+    }
+    return result;
+}
+
+uint32_t Channel(uint32_t pixel, int shift) { return (pixel >> shift) & 0xFF; }
+
+// Bilinear resampling with texel centres aligned, like D3DX's default stretch of a
+// picture whose sides are not powers of two.
+Image Resample(const JpegImage& source, UINT width, UINT height)
+{
+    Image result {width, height, std::vector<uint32_t>(size_t{width} * height)};
+    const auto sourceAt = [&source](UINT x, UINT y) { return source.pixels[size_t{y} * source.width + x]; };
+    for (UINT y = 0; y < height; ++y) {
+        const float fy = std::clamp((y + 0.5f) * source.height / height - 0.5f, 0.0f, source.height - 1.0f);
+        const UINT y0 = static_cast<UINT>(fy);
+        const UINT y1 = std::min(y0 + 1, source.height - 1);
+        const float wy = fy - y0;
+        for (UINT x = 0; x < width; ++x) {
+            const float fx = std::clamp((x + 0.5f) * source.width / width - 0.5f, 0.0f, source.width - 1.0f);
+            const UINT x0 = static_cast<UINT>(fx);
+            const UINT x1 = std::min(x0 + 1, source.width - 1);
+            const float wx = fx - x0;
+            uint32_t pixel = 0xFF000000u;
+            for (int shift = 0; shift < 24; shift += 8) {
+                const float top = Channel(sourceAt(x0, y0), shift) * (1 - wx) + Channel(sourceAt(x1, y0), shift) * wx;
+                const float low = Channel(sourceAt(x0, y1), shift) * (1 - wx) + Channel(sourceAt(x1, y1), shift) * wx;
+                pixel |= static_cast<uint32_t>(top * (1 - wy) + low * wy + 0.5f) << shift;
+            }
+            result.pixels[size_t{y} * width + x] = pixel;
+        }
+    }
+    return result;
+}
+
+// The next smaller mip level: each texel averages the 2 x 2 (or 2 x 1) block above it.
+Image HalveImage(const Image& source)
+{
+    Image result {std::max(source.width / 2, 1u), std::max(source.height / 2, 1u), {}};
+    result.pixels.resize(size_t{result.width} * result.height);
+    const UINT stepX = source.width > 1 ? 2 : 1;
+    const UINT stepY = source.height > 1 ? 2 : 1;
+    for (UINT y = 0; y < result.height; ++y) {
+        for (UINT x = 0; x < result.width; ++x) {
+            uint32_t pixel = 0xFF000000u;
+            for (int shift = 0; shift < 24; shift += 8) {
+                uint32_t sum = 0;
+                for (UINT dy = 0; dy < stepY; ++dy) {
+                    for (UINT dx = 0; dx < stepX; ++dx) {
+                        sum += Channel(source.pixels[size_t{y * stepY + dy} * source.width + x * stepX + dx], shift);
+                    }
+                }
+                const uint32_t count = stepX * stepY;
+                pixel |= ((sum + count / 2) / count) << shift;
+            }
+            result.pixels[size_t{y} * result.width + x] = pixel;
+        }
+    }
+    return result;
+}
+
+HRESULT WriteLevel(IDirect3DTexture9* texture, UINT level, const Image& image)
+{
+    D3DLOCKED_RECT locked {};
+    const HRESULT result = texture->LockRect(level, &locked, nullptr, 0);
+    if (result < 0) {
+        return result;
+    }
+    for (UINT y = 0; y < image.height; ++y) {
+        std::memcpy(static_cast<unsigned char*>(locked.pBits) + static_cast<size_t>(locked.Pitch) * y,
+                    &image.pixels[size_t{y} * image.width], size_t{image.width} * 4);
+    }
+    return texture->UnlockRect(level);
+}
+
+}  // namespace
+
+HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice9* device, LPCSTR path, IDirect3DTexture9** texture)
+{
+    if (texture != nullptr) {
+        *texture = nullptr;
+    }
+    if (device == nullptr || path == nullptr || texture == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    JpegImage picture;
+    if (!ReadJpegFile(path, &picture)) {
+        return D3DXERR_INVALIDDATA;
+    }
+
+    // Powers of two, halved until the device takes them, as D3DX sizes by default.
+    UINT width = NextPowerOfTwo(picture.width);
+    UINT height = NextPowerOfTwo(picture.height);
+    D3DCAPS9 caps {};
+    if (device->GetDeviceCaps(&caps) >= 0) {
+        while (caps.MaxTextureWidth > 0 && width > caps.MaxTextureWidth) {
+            width /= 2;
+        }
+        while (caps.MaxTextureHeight > 0 && height > caps.MaxTextureHeight) {
+            height /= 2;
+        }
+    }
+    UINT levels = 1;
+    while ((std::max(width, height) >> (levels - 1)) > 1) {
+        ++levels;
+    }
+
+    IDirect3DTexture9* created = nullptr;
+    HRESULT result = device->CreateTexture(width, height, levels, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &created,
+                                           nullptr);
+    if (result < 0) {
+        return result;
+    }
+    Image level = Resample(picture, width, height);
+    picture = JpegImage {};
+    for (UINT index = 0; index < levels && result >= 0; ++index) {
+        if (index > 0) {
+            level = HalveImage(level);
+        }
+        result = WriteLevel(created, index, level);
+    }
+    if (result < 0) {
+        created->Release();
+        return result;
+    }
+    *texture = created;
+    return D3D_OK;
+}
