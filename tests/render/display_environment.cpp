@@ -2,9 +2,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-// SDL's D-Bus connection keeps a buffer for the life of the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
-
 namespace {
 
 // Keeps the display open until the process ends: closing it unloads the GL

@@ -75,10 +75,13 @@ BOOL PaintWindow(const WindowTarget& window, const Area& target, const GdiBitmap
         std::free(data);
         return FALSE;
     }
+    // On a 32-bit visual the bits beside the colour are alpha: opaque.
+    const unsigned long colourMask = visual->red_mask | visual->green_mask | visual->blue_mask;
+    const unsigned long alpha = attributes.depth == 32 ? 0xFFFFFFFFul & ~colourMask : 0;
     ForEachTargetPixel(target, bounds, source, from, [&](int x, int y, COLORREF colour) {
         const unsigned long pixel = ChannelBits(colour & 0xFF, visual->red_mask) |
                                     ChannelBits((colour >> 8) & 0xFF, visual->green_mask) |
-                                    ChannelBits((colour >> 16) & 0xFF, visual->blue_mask);
+                                    ChannelBits((colour >> 16) & 0xFF, visual->blue_mask) | alpha;
         XPutPixel(image, x - left, y - top, pixel);
     });
     GC gc = XCreateGC(display, window.xWindow, 0, nullptr);
