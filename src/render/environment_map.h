@@ -1,0 +1,14 @@
+// The environment-map pass: the room alone, rendered from its centre into the
+// six faces of the cube map, the faces turned with the main camera so that
+// camera-space reflection vectors find what they point at.
+#pragma once
+
+#include "platform/d3dx9/d3dx9.h"
+#include "render/room.h"
+
+// The renderer's failure code when the pass cannot begin, else S_OK. Leaves
+// texture stage 0 selecting the texture alone with linear filtering and
+// wrapped addressing, which the room of the main pass is drawn with.
+HRESULT RenderEnvironmentMap(IDirect3DDevice9* device, ID3DXRenderToEnvMap* envMapRenderer,
+                             IDirect3DCubeTexture9* cubeMap, IDirect3DTexture9* const wallTextures[6],
+                             const WallQuad quads[6], const D3DXMATRIX& viewRotation);

@@ -1,0 +1,57 @@
+// The screensaver's application object: the scene's side of the framework.
+// It owns the scene's device objects; the scene's state itself is the one
+// static SceneState.
+#pragma once
+
+#include "framework/app_shell.h"
+#include "framework/input_device_manager.h"
+#include "framework/texture_font.h"
+#include "platform/d3dx9/d3dx9.h"
+#include "sim/pointer_input.h"
+
+class SaverApp : public AppShell {
+public:
+    SaverApp();
+    ~SaverApp() override;
+
+    HRESULT InitSceneOnce() override;
+    HRESULT StepFrame() override;
+
+    // Device objects and state (saver_app_device.cpp).
+    HRESULT CheckDeviceCaps(D3DCAPS9* caps, DWORD behaviourFlags, D3DFORMAT backBufferFormat) override;
+    HRESULT CreateDeviceObjects() override;
+    HRESULT AcquireVolatileObjects() override;
+    HRESULT ReleaseVolatileObjects() override;
+    HRESULT DestroyDeviceObjects() override;
+    HRESULT ShutdownScene() override;
+
+    // The frame (saver_app_draw.cpp).
+    HRESULT DrawFrame() override;
+    HRESULT DrawStatsOverlay();
+
+    // Keys, wheel and buttons (saver_app_input.cpp).
+    LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+    void SetPaused(bool pause) override;
+
+    // Frees every device's state record, then the manager itself.
+    void FreeInputManager();
+
+    BOOL loading = TRUE;
+    TextureFont* font = nullptr;
+    ID3DXMesh* sphereMesh = nullptr;
+    InputDeviceManager* inputManager = nullptr;
+    ID3DXEffect* effect = nullptr;
+    ID3DXRenderToEnvMap* envMapRenderer = nullptr;
+    IDirect3DCubeTexture9* cubeMap = nullptr;
+    IDirect3DTexture9* wallTextures[6] = {};
+
+private:
+    PointerInput* pointer = nullptr;  // the real pointer for the step
+};
+
+// Size of the state record the application keeps per input device.
+constexpr size_t inputDeviceStateBytes = 24;
+
+// Registers the "Orlan Game" action map for the window and keeps the devices
+// found for it; the manager is returned even when DirectInput is unavailable.
+InputDeviceManager* SetUpInputDevices(HWND window, void* application);

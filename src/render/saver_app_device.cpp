@@ -1,0 +1,75 @@
+// The scene's device hooks: what survives a reset is made in
+// CreateDeviceObjects, the cube map, its renderer and all device state in
+// AcquireVolatileObjects; each release tolerates what was never made.
+#include "render/saver_app.h"
+
+#include "resources/effect_text.h"
+#include "scene/device_resources.h"
+#include "scene/scene_state.h"
+
+HRESULT SaverApp::CheckDeviceCaps(D3DCAPS9*, DWORD, D3DFORMAT) { return S_OK; }
+
+HRESULT SaverApp::CreateDeviceObjects()
+{
+    HRESULT hr;
+    if (font != nullptr && FAILED(hr = font->CreateDeviceObjects(device)))
+        return hr;
+    if (FAILED(hr = D3DXCreateSphere(device, 0.6f, 36, 18, &sphereMesh, nullptr)))
+        return hr;
+    char prefix[wallPicturePathSize];
+    if (FAILED(ProgramFolderPrefix(prefix)) || FAILED(LoadWallTextures(device, prefix, wallTextures)))
+        return E_FAIL;
+    if (FAILED(D3DXCreateEffect(device, effectText, effectTextLength, nullptr, nullptr, 0, nullptr, &effect, nullptr)))
+        return E_FAIL;
+    return S_OK;
+}
+
+HRESULT SaverApp::AcquireVolatileObjects()
+{
+    effect->OnResetDevice();
+    if (FAILED(D3DXCreateRenderToEnvMap(device, 256, 1, backBufferDesc.Format, TRUE, D3DFMT_D16, &envMapRenderer)))
+        return E_FAIL;
+    // Without the cube map there is nothing to reflect and no other way to draw.
+    if (FAILED(CreateCubeMap(device, caps, backBufferDesc.Format, &cubeMap)))
+        return E_FAIL;
+    effect->SetTexture("texCubeMap", cubeMap);
+    effect->SetTechnique("Cube");
+    SetWindowTextA(window, "CubeMap: Environment cube-mapping");
+
+    SetSceneDeviceState(device, backBufferDesc);
+    // The first step after a start or reset must see no pointer motion.
+    CentrePointer(sceneState);
+    if (font != nullptr)
+        font->AcquireVolatileObjects();
+    return S_OK;
+}
+
+HRESULT SaverApp::ReleaseVolatileObjects()
+{
+    if (font != nullptr)
+        font->ReleaseVolatileObjects();
+    if (effect != nullptr)
+        effect->OnLostDevice();
+    ReleaseAndClear(envMapRenderer);
+    ReleaseAndClear(cubeMap);
+    return S_OK;
+}
+
+HRESULT SaverApp::DestroyDeviceObjects()
+{
+    if (font != nullptr)
+        font->DestroyDeviceObjects();
+    ReleaseAndClear(sphereMesh);
+    ReleaseAndClear(effect);
+    for (IDirect3DTexture9*& texture : wallTextures)
+        ReleaseAndClear(texture);
+    return S_OK;
+}
+
+HRESULT SaverApp::ShutdownScene()
+{
+    delete font;
+    font = nullptr;
+    FreeInputManager();
+    return S_OK;
+}

@@ -1,0 +1,99 @@
+// The scene's side of the window messages: keys and the wheel end the
+// screensaver, S toggles the statistics, the buttons hand the side fins to the
+// user. Moving the mouse is left to the step, which samples the pointer.
+#include "render/saver_app.h"
+
+#include "platform/gdi/wingdi.h"
+#include "scene/scene_state.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr WPARAM statsKey = 'S';
+
+// The window is still black while the scene is set up; say why.
+void PaintLoadingMessage(HWND window)
+{
+    HDC dc = GetDC(window);
+    if (dc == nullptr)
+        return;
+    RECT client{};
+    GetClientRect(window, &client);
+    const char text[] = "Loading... Please wait";
+    const int length = static_cast<int>(std::strlen(text));
+    HFONT font = CreateFontA(-24, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, VARIABLE_PITCH, "Arial");
+    HGDIOBJ previousFont = font != nullptr ? SelectObject(dc, font) : nullptr;
+    SetTextColor(dc, RGB(255, 255, 255));
+    SetBkColor(dc, RGB(0, 0, 0));
+    SIZE extent{};
+    GetTextExtentPoint32A(dc, text, length, &extent);
+    TextOutA(dc, (client.left + client.right - extent.cx) / 2, (client.top + client.bottom - extent.cy) / 2, text,
+             length);
+    if (font != nullptr) {
+        SelectObject(dc, previousFont);
+        DeleteObject(font);
+    }
+    ReleaseDC(window, dc);
+}
+
+void SetButtonFlags(int32_t& down, int32_t& spread, int32_t& unfold, int32_t value)
+{
+    down = spread = unfold = value;
+}
+
+}  // namespace
+
+LRESULT SaverApp::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    SceneState& scene = sceneState;
+    if (loading) {
+        if (message == WM_PAINT || message == WM_KEYDOWN)
+            PaintLoadingMessage(hwnd);
+        return AppShell::HandleMessage(hwnd, message, wParam, lParam);
+    }
+    switch (message) {
+    case WM_LBUTTONDOWN:
+        SetButtonFlags(scene.leftButtonDown, scene.leftFinSpread, scene.leftFinUnfold, 1);
+        break;
+    case WM_LBUTTONUP:
+        SetButtonFlags(scene.leftButtonDown, scene.leftFinSpread, scene.leftFinUnfold, 0);
+        break;
+    case WM_RBUTTONDOWN:
+        SetButtonFlags(scene.rightButtonDown, scene.rightFinSpread, scene.rightFinUnfold, 1);
+        break;
+    case WM_RBUTTONUP:
+        SetButtonFlags(scene.rightButtonDown, scene.rightFinSpread, scene.rightFinUnfold, 0);
+        break;
+    case WM_MOUSEWHEEL:
+        SendMessageA(hwnd, WM_CLOSE, 0, 0);
+        return 0;
+    case WM_KEYDOWN:
+        if (wParam == statsKey)
+            scene.showStats = !scene.showStats;
+        else
+            SendMessageA(hwnd, WM_CLOSE, 0, 0);
+        break;
+    case WM_COMMAND:
+        // There is no display settings dialog; the menu item does nothing.
+        if (LOWORD(wParam) == IDM_CHANGEDEVICE)
+            return 0;
+        break;
+    }
+    return AppShell::HandleMessage(hwnd, message, wParam, lParam);
+}
+
+void SaverApp::SetPaused(bool pause)
+{
+    // Input held from before the pause must not carry over it.
+    InputDeviceEntry* entries = nullptr;
+    DWORD count = 0;
+    if (inputManager != nullptr && SUCCEEDED(inputManager->GetDevices(&entries, &count))) {
+        for (DWORD i = 0; i < count; ++i) {
+            if (entries[i].state != nullptr)
+                std::memset(entries[i].state, 0, inputDeviceStateBytes);
+        }
+    }
+    AppShell::SetPaused(pause);
+}

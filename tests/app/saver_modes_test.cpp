@@ -1,0 +1,208 @@
+// The program's modes, run as the real binary under the X display.
+#include "platform/win32/windows.h"
+
+#include "saver_process.h"
+
+#include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
+
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class SaverTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        display = SharedDisplay();
+        ASSERT_NE(display, nullptr);
+    }
+    void TearDown() override
+    {
+        for (Window window : hostWindows)
+            XDestroyWindow(display, window);
+        XSync(display, False);
+    }
+
+    // One connection for the whole run: the server resets (and centres the
+    // pointer) whenever its last client leaves, which must not happen between
+    // the steps of a test.
+    static Display* SharedDisplay()
+    {
+        static Display* shared = XOpenDisplay(nullptr);
+        return shared;
+    }
+
+    // A window of this process standing for the host's preview area.
+    Window MakeHostWindow()
+    {
+        Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 152, 112, 0, 0,
+                                            BlackPixel(display, DefaultScreen(display)));
+        XMapWindow(display, window);
+        XSync(display, False);
+        hostWindows.push_back(window);
+        return window;
+    }
+
+    // The window fills the screen once the device start has settled.
+    bool CoversTheScreen(Window window)
+    {
+        int screen = DefaultScreen(display);
+        auto end = std::chrono::steady_clock::now() + 5s;
+        XWindowAttributes attributes{};
+        while (std::chrono::steady_clock::now() < end) {
+            Window child;
+            int x = -1, y = -1;
+            if (XGetWindowAttributes(display, window, &attributes) &&
+                XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child) &&
+                x == 0 && y == 0 && attributes.width == DisplayWidth(display, screen) &&
+                attributes.height == DisplayHeight(display, screen))
+                return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        ADD_FAILURE() << "window is " << attributes.width << "x" << attributes.height;
+        return false;
+    }
+
+    // True when the pointer shows no pixel at all.
+    bool PointerHidden()
+    {
+        XFixesCursorImage* image = XFixesGetCursorImage(display);
+        if (image == nullptr)
+            return false;
+        bool hidden = true;
+        for (int i = 0; i < image->width * image->height; ++i)
+            hidden = hidden && (image->pixels[i] >> 24) == 0;
+        XFree(image);
+        return hidden;
+    }
+
+    POINT Pointer()
+    {
+        Window root, child;
+        int x = 0, y = 0, wx, wy;
+        unsigned int mask;
+        XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &wx, &wy, &mask);
+        return POINT{x, y};
+    }
+
+    Display* display = nullptr;
+    std::vector<Window> hostWindows;
+};
+
+TEST_F(SaverTest, ModesThatEndAtOnceExitWithZero)
+{
+    const std::vector<std::vector<std::string>> commandLines = {
+        {"-a"}, {"-A"}, {"/a"}, {"/A"}, {"/x"}, {"hello", "world"}, {"/p", "2147483000"},
+    };
+    for (const auto& args : commandLines) {
+        SCOPED_TRACE(args.front());
+        SaverProcess saver(args);
+        EXPECT_EQ(saver.WaitForExit(10s), 0);
+    }
+}
+
+TEST_F(SaverTest, ConfigureShowsItsMessageUntilDismissed)
+{
+    const std::vector<std::vector<std::string>> commandLines = {{"/c"}, {}, {"-C"}};
+    for (const auto& args : commandLines) {
+        SCOPED_TRACE(args.empty() ? "(empty)" : args.front());
+        SaverProcess saver(args);
+        Window box = WaitForWindowNamed(display, "Quib", 10s);
+        ASSERT_NE(box, 0u);
+        EXPECT_TRUE(saver.Running()) << "the box waits for the user";
+        Xdotool("windowfocus --sync " + std::to_string(box));
+        Xdotool("key --window " + std::to_string(box) + " Return");
+        EXPECT_EQ(saver.WaitForExit(10s), 0);
+    }
+}
+
+TEST_F(SaverTest, RunningSaverRefusesEveryOtherStartButAPreviewBlocksNothing)
+{
+    Window host = MakeHostWindow();
+    SaverProcess preview({"/p", std::to_string(host)});
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(preview.Running());
+
+    SaverProcess saver({"/s"});
+    ASSERT_NE(WaitForSaverWindow(display, 20s), 0u) << "an open preview does not block a run";
+
+    const std::vector<std::vector<std::string>> others = {{"/c"}, {}, {"/s"}, {"-a"}, {"/p", std::to_string(host)}};
+    for (const auto& args : others) {
+        SCOPED_TRACE(args.empty() ? "(empty)" : args.front());
+        SaverProcess second(args);
+        EXPECT_EQ(second.WaitForExit(10s), 0);
+    }
+    EXPECT_TRUE(saver.Running());
+
+    Xdotool("key Escape");
+    EXPECT_EQ(saver.WaitForExit(20s), 0);
+
+    // The host closing its window ends the preview.
+    XDestroyWindow(display, host);
+    XSync(display, False);
+    hostWindows.clear();
+    EXPECT_EQ(preview.WaitForExit(10s), 0);
+}
+
+struct EndCase {
+    const char* name;
+    std::string xdotoolArgs;  // empty: the window manager's close
+};
+
+TEST_F(SaverTest, RunModeFillsTheScreenAndEndsOnEveryWayOut)
+{
+    const EndCase cases[] = {
+        {"Esc", "key Escape"},
+        {"Alt+X", "key alt+x"},
+        {"any other key", "key q"},
+        {"the wheel", "click 5"},
+        {"window manager close", ""},
+    };
+    for (const EndCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Xdotool("mousemove 321 123");
+        SaverProcess saver({"/s"});
+        Window window = WaitForSaverWindow(display, 20s);
+        ASSERT_NE(window, 0u);
+
+        EXPECT_TRUE(CoversTheScreen(window));
+
+        // Moving the pointer never ends the saver.
+        Xdotool("mousemove 700 500");
+        Xdotool("mousemove 710 520");
+        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(saver.Running());
+
+        if (c.xdotoolArgs.empty())
+            SendDeleteWindow(display, window);
+        else
+            Xdotool(c.xdotoolArgs);
+        EXPECT_EQ(saver.WaitForExit(20s), 0);
+        POINT pointer = Pointer();
+        EXPECT_EQ(pointer.x, 321) << "the pointer goes back where it was";
+        EXPECT_EQ(pointer.y, 123);
+    }
+}
+
+TEST_F(SaverTest, RunModeKeepsToTheRefreshRateAndHidesThePointer)
+{
+    SaverProcess saver({"/s"});
+    Window window = WaitForSaverWindow(display, 20s);
+    ASSERT_NE(window, 0u);
+    Xdotool("mousemove 600 400");
+    Xdotool("mousemove 610 410");
+
+    // Above 65 frames a second the saver would close itself after five.
+    std::this_thread::sleep_for(6500ms);
+    EXPECT_TRUE(saver.Running());
+    EXPECT_TRUE(SaverWindowExists(display));
+    EXPECT_TRUE(PointerHidden());
+
+    Xdotool("key Escape");
+    EXPECT_EQ(saver.WaitForExit(20s), 0);
+}
+
+}  // namespace
