@@ -1,15 +1,17 @@
 // Message boxes and ANSI code pages.
 //
 // Implements: MessageBoxA with MB_OK and an optional MB_ICONERROR/MB_ICONWARNING/
-// MB_ICONINFORMATION: a real modal dialog (SDL_ShowMessageBox, its own X
-// window titled with the caption) with the text and an OK button; returns IDOK.
+// MB_ICONINFORMATION: a real modal dialog (SDL_ShowMessageBox: its own X
+// window, titled with the caption, WM_CLASS "Quib", so that tools such as
+// xdotool find it by title) with the text and an OK button; returns IDOK.
 // While it is open, messages sent with SendMessageA still reach window
 // procedures, but display events of our windows wait in the queue until the box
 // is closed (the dialog runs its own event loop). Without a display the caption
 // and text are written to standard error and IDOK is returned.
 // Texts are in the process's ANSI code page (CP_UTF8 by default, which passes
-// ASCII through). A text that is not valid in that code page is read as code
-// page 932, the one the program's Japanese texts are stored in.
+// ASCII through). Under CP_UTF8 a text that is not valid UTF-8 is read as code
+// page 932, the one the program's Japanese texts are stored in; so a caller
+// marks nothing, and SetProcessAnsiCodePage(932) is there for a whole process.
 // Does not implement: buttons other than OK (MB_OKCANCEL and the like give 0),
 // owner windows (the owner is ignored).
 #pragma once

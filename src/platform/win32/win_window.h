@@ -15,8 +15,10 @@
 // command line, and windows of other processes, are handles too.
 //
 // Display events arrive as: WM_KEYDOWN/WM_KEYUP (WM_SYSKEYDOWN/WM_SYSKEYUP while
-// Alt is held, and for F10) with virtual-key codes and lParam bit 30 set on
-// repeats; WM_MOUSEMOVE, WM_LBUTTONDOWN/UP, WM_RBUTTONDOWN/UP, WM_MBUTTONDOWN/UP
+// Alt is held, and for F10) with virtual-key codes; lParam holds a repeat count
+// of 1, bit 24 for extended keys, bit 29 while Alt is held, bit 30 on repeats
+// and key-ups, bit 31 on key-ups, and no scan code (X gives none in Windows
+// terms); WM_MOUSEMOVE, WM_LBUTTONDOWN/UP, WM_RBUTTONDOWN/UP, WM_MBUTTONDOWN/UP
 // (client coordinates, MK_* state), WM_MOUSEWHEEL (screen coordinates, +-120 a
 // notch); WM_SETCURSOR (HTCLIENT) before each WM_MOUSEMOVE; WM_SIZE with
 // SIZE_MINIMIZED/SIZE_MAXIMIZED/SIZE_RESTORED; WM_ENTERSIZEMOVE and one
@@ -36,8 +38,9 @@
 // input messages for child windows. Refused (null or FALSE): extended styles
 // other than WS_EX_TOPMOST/WS_EX_APPWINDOW, window and class extra bytes, class
 // menus, GWL_ indexes other than GWL_STYLE/GWL_EXSTYLE (GWL_WNDPROC cannot fit
-// a LONG here). Window rectangles given to CreateWindowEx are client
-// rectangles, because the frame's size is known only once the window is shown.
+// a LONG here). The size given to CreateWindowEx is taken as the client size,
+// because a window manager's frame is known only once the window is shown;
+// SetWindowPos and GetWindowRect account for the frame once it is known.
 #pragma once
 
 #include "platform/win32/win_message.h"

@@ -128,6 +128,9 @@ TEST_F(Windows, StyleDecidesDecorationAndResizing) {
     EXPECT_NE(sizeHints().find("maximum size: 320 by 240"), std::string::npos);
     EXPECT_TRUE(borderless());
 
+    ASSERT_TRUE(SetWindowTextA(window, "Renamed"));
+    EXPECT_EQ(Shell("xdotool search --name '^Renamed$'"), std::to_string(XId(window)) + "\n");
+
     // Hiding through the style hides the window on the display.
     SetWindowLongA(window, GWL_STYLE, static_cast<LONG>(WS_POPUP));
     std::string visible = Shell("xdotool search --onlyvisible --name '^Win32 test$'");
