@@ -9,8 +9,12 @@
 //   the format; the callback gets the DIEDBS_* flags and the number of devices
 //   still to come, and a device it wants to keep must be AddRef'd).
 // - IDirectInputDevice8A: QueryInterface, AddRef, Release, GetDeviceInfo,
-//   Unacquire, SetCooperativeLevel, SetProperty/GetProperty (DIPROP_DEADZONE,
-//   DIPROP_SATURATION on DIPH_DEVICE), BuildActionMap, SetActionMap.
+//   Unacquire, SetCooperativeLevel (foreground and exclusive levels need an
+//   existing window, else E_HANDLE), SetProperty/GetProperty (DIPROP_DEADZONE,
+//   DIPROP_SATURATION on DIPH_DEVICE), BuildActionMap (keyboard semantics onto
+//   keys, mouse semantics onto the mouse, the format genre's axes, buttons and
+//   hats onto mice and controllers), SetActionMap (checks the map against the
+//   device's objects; nothing reads the device, so the map is not kept).
 // Deliberately not implemented: Acquire, polling and reading device state or
 // data (input reaches the program as window messages), force feedback,
 // ConfigureDevices and the other interface methods (not declared here, so a

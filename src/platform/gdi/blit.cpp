@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -74,10 +75,13 @@ BOOL PaintWindow(const WindowTarget& window, const Area& target, const GdiBitmap
         std::free(data);
         return FALSE;
     }
+    // On a 32-bit visual the bits beside the colour are alpha: opaque.
+    const unsigned long colourMask = visual->red_mask | visual->green_mask | visual->blue_mask;
+    const unsigned long alpha = attributes.depth == 32 ? 0xFFFFFFFFul & ~colourMask : 0;
     ForEachTargetPixel(target, bounds, source, from, [&](int x, int y, COLORREF colour) {
         const unsigned long pixel = ChannelBits(colour & 0xFF, visual->red_mask) |
                                     ChannelBits((colour >> 8) & 0xFF, visual->green_mask) |
-                                    ChannelBits((colour >> 16) & 0xFF, visual->blue_mask);
+                                    ChannelBits((colour >> 16) & 0xFF, visual->blue_mask) | alpha;
         XPutPixel(image, x - left, y - top, pixel);
     });
     GC gc = XCreateGC(display, window.xWindow, 0, nullptr);
@@ -97,6 +101,10 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int s
     // Mirroring by negative sizes is not supported.
     if (width < 0 || height < 0 || sourceWidth < 0 || sourceHeight < 0) return FALSE;
     if (width == 0 || height == 0 || sourceWidth == 0 || sourceHeight == 0) return TRUE;
+    // Areas reaching past the int range cannot be addressed.
+    const auto fits = [](int start, int size) { return static_cast<long long>(start) + size <= INT_MAX; };
+    if (!fits(x, width) || !fits(y, height) || !fits(sourceX, sourceWidth) || !fits(sourceY, sourceHeight))
+        return FALSE;
 
     const Area target{x, y, width, height};
     const Area area{sourceX, sourceY, sourceWidth, sourceHeight};

@@ -9,6 +9,7 @@ namespace {
 
 // GDI keeps at most 31 bytes of a face name.
 constexpr size_t kFaceNameLimit = 31;
+constexpr int kFarAway = 1 << 24;  // pixels, and bytes of text
 
 uint8_t Mix(COLORREF under, COLORREF text, int shift, int coverage) {
     const int u = (under >> shift) & 0xFF;
@@ -73,6 +74,9 @@ BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR te
     HDC__* live = LiveDeviceContext(dc);
     if (live == nullptr || live->isWindow || live->font == nullptr || (text == nullptr && length > 0)) return FALSE;
     if ((options & ~(ETO_OPAQUE | ETO_CLIPPED)) != 0) return FALSE;
+    // Far outside any bitmap, where pen arithmetic could overflow.
+    if (x < -kFarAway || x > kFarAway || y < -kFarAway || y > kFarAway || length > static_cast<UINT>(kFarAway))
+        return FALSE;
     GdiBitmap& bitmap = *live->bitmap;
     if (bitmap.bitsPerPixel != 32) return FALSE;
     GdiFont& font = *live->font;

@@ -8,10 +8,7 @@
 
 // After gtest, whose names Xlib's macros would otherwise replace.
 #include <X11/Xlib.h>
-
-// libdbus loses one read buffer when SDL starts its D-Bus session through
-// autolaunch; not ours to free. Weak, so that a library's own list wins.
-extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#include <unistd.h>
 
 namespace {
 
@@ -66,11 +63,25 @@ BOOL StopAtFirst(LPCDIDEVICEINSTANCEA, LPDIRECTINPUTDEVICE8A, DWORD, DWORD, LPVO
 }
 
 
+// One connection for the whole run, retried: Xvfb resets, and refuses clients
+// for a moment, whenever its last client leaves.
+Display* TestDisplay() {
+    static Display* display = [] {
+        Display* opened = XOpenDisplay(nullptr);
+        for (int attempt = 0; opened == nullptr && attempt < 50; ++attempt) {
+            usleep(100 * 1000);
+            opened = XOpenDisplay(nullptr);
+        }
+        return opened;
+    }();
+    return display;
+}
+
 class DirectInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // The window the devices follow: any X window is one.
-        display = XOpenDisplay(nullptr);
+        display = TestDisplay();
         ASSERT_NE(display, nullptr);
         xWindow = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 64, 64, 0, 0, 0);
         XSync(display, False);
@@ -85,10 +96,7 @@ protected:
         if (input != nullptr) {
             EXPECT_EQ(input->Release(), 0u);
         }
-        if (display != nullptr) {
-            XDestroyWindow(display, xWindow);
-            XCloseDisplay(display);
-        }
+        if (display != nullptr) XDestroyWindow(display, xWindow);
     }
 
     HWND SomeWindow() const { return reinterpret_cast<HWND>(xWindow); }

@@ -107,6 +107,8 @@ TEST(Blit, StretchesByNearestPixelAndClips) {
     EXPECT_FALSE(StretchBlt(target.dc, 0, 0, 2, 2, source.dc, 0, 0, 2, 2, 0x00EE0086 /* SRCPAINT */));
     EXPECT_FALSE(StretchBlt(target.dc, 0, 0, -2, 2, source.dc, 0, 0, 2, 2, SRCCOPY));
     EXPECT_FALSE(BitBlt(nullptr, 0, 0, 1, 1, source.dc, 0, 0, SRCCOPY));
+    EXPECT_FALSE(StretchBlt(target.dc, INT_MAX, 0, 2, 2, source.dc, 0, 0, 2, 2, SRCCOPY));
+    EXPECT_FALSE(StretchBlt(target.dc, 0, 0, 2, 2, source.dc, 0, INT_MAX - 1, 2, 2, SRCCOPY));
 }
 
 TEST(Blit, CopyWithinOneBitmapReadsTheOriginal) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <set>
 #include <string>
@@ -163,6 +164,8 @@ TEST_F(TextTest, RefusesWhatItDoesNotDo) {
     EXPECT_FALSE(GetTextExtentPoint32A(nullptr, "a", 1, &size));
     EXPECT_FALSE(ExtTextOutA(reinterpret_cast<HDC>(&size), 0, 0, 0, nullptr, "a", 1, nullptr));
     EXPECT_EQ(SetTextColor(nullptr, 0), CLR_INVALID);
+    EXPECT_FALSE(TextOutA(canvas.dc, INT_MIN, 0, "a", 1));
+    EXPECT_FALSE(TextOutA(canvas.dc, 0, 0, "a", -1));
 }
 
 }  // namespace

@@ -5,11 +5,8 @@
 
 // After gtest, whose names Xlib's macros would otherwise replace.
 #include <X11/Xlib.h>
+#include <unistd.h>
 #include <X11/Xutil.h>
-
-// libdbus loses one read buffer when SDL starts its D-Bus session through
-// autolaunch; not ours to free. Weak, so that a library's own list wins.
-extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 
 namespace {
 
@@ -45,12 +42,26 @@ LRESULT CALLBACK PaintBitmapProc(HWND window, UINT message, WPARAM wParam, LPARA
     return 0;
 }
 
+// The host's window belongs to another client: this test's own connection,
+// one for the whole run, and retried, since Xvfb resets, and refuses clients
+// for a moment, whenever its last client leaves.
+Display* TestDisplay() {
+    static Display* display = [] {
+        Display* opened = XOpenDisplay(nullptr);
+        for (int attempt = 0; opened == nullptr && attempt < 50; ++attempt) {
+            usleep(100 * 1000);
+            opened = XOpenDisplay(nullptr);
+        }
+        return opened;
+    }();
+    return display;
+}
+
 class WindowPaintTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        display = XOpenDisplay(nullptr);
+        display = TestDisplay();
         ASSERT_NE(display, nullptr);
-        // The host's window belongs to another client: this test's own connection.
         host = XCreateSimpleWindow(display, DefaultRootWindow(display), 10, 10, 220, 150, 0, 0,
                                    BlackPixel(display, DefaultScreen(display)));
         XMapWindow(display, host);
@@ -60,7 +71,7 @@ protected:
     }
     void TearDown() override {
         XDestroyWindow(display, host);
-        XCloseDisplay(display);
+        XSync(display, False);
         RegisterProgramResources({});
     }
 
