@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/d3d9/d3d9_device.h"
+#include "platform/d3d9/d3d9_display.h"
 #include "platform/d3d9/d3d9_formats.h"
 
 namespace {
@@ -45,7 +46,8 @@ IDirect3D9* Direct3DCreate9(UINT SDKVersion)
 
 D3D9Object* D3D9Object::Create()
 {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    // The window layer keeps the display open for the rest of the process.
+    if (!OpenDisplay())
         return nullptr;
     D3D9Object* object = new D3D9Object();
     object->driver_ = GlBackend::ProbeDriver();
@@ -54,11 +56,6 @@ D3D9Object* D3D9Object::Create()
         return nullptr;
     }
     return object;
-}
-
-D3D9Object::~D3D9Object()
-{
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 ULONG D3D9Object::AddRef()

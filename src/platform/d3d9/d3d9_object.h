@@ -45,7 +45,7 @@ public:
 
 private:
     D3D9Object() = default;
-    ~D3D9Object();
+    ~D3D9Object() = default;
 
     ULONG references_ = 1;
     DriverInfo driver_;

@@ -1,29 +1,12 @@
 #include "d3d9_test_support.h"
 
-#include <SDL2/SDL.h>
-
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/win32/native_window.h"
 #include "platform/win32/windows.h"
 
-// SDL's D-Bus connection keeps a buffer for the life of the process.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libdbus-1.so\n";
-}
-
 namespace {
-
-// Keeps the display open until the process ends: closing it unloads the GL
-// driver, whose leftovers the leak checker can then no longer place.
-class DisplayEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { SDL_InitSubSystem(SDL_INIT_VIDEO); }
-};
-
-const auto* const displayEnvironment = ::testing::AddGlobalTestEnvironment(new DisplayEnvironment);
 
 constexpr char kWindowClass[] = "D3D9 Test Window";
 
@@ -69,7 +52,7 @@ D3DPRESENT_PARAMETERS WindowedParameters(HWND window, UINT width, UINT height)
 void DeviceTest::SetUp()
 {
     window = std::make_unique<TestWindow>(static_cast<int>(kSize), static_cast<int>(kSize));
-    ASSERT_NE(window->Window(), nullptr) << SDL_GetError();
+    ASSERT_NE(window->Window(), nullptr);
     d3d = Direct3DCreate9(D3D_SDK_VERSION);
     ASSERT_NE(d3d, nullptr);
     D3DPRESENT_PARAMETERS params = WindowedParameters(window->Handle(), kSize, kSize);
