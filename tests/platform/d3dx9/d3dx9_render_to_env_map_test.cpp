@@ -277,6 +277,26 @@ TEST_F(EnvironmentMap, AReflectiveQuadShowsTheWallBehindTheCamera)
     EXPECT_EQ(effect->Release(), 0u);
 }
 
+// End gives back the texture-coordinate generation, addressing and texture the pass
+// changed, so the next frame's room, which sets only the colour operation, draws right.
+TEST_F(EnvironmentMap, TheNextFrameAfterTheMirrorCapturesTheRoomAgain)
+{
+    RoomPictures room(device_, ColouredRoom());
+    const auto quads = BuildWallQuads(500);
+    ID3DXEffect* effect = CreateCubeEffect(device_);
+    ASSERT_NE(effect, nullptr);
+    effect->SetTexture("texCubeMap", cube_);
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        ASSERT_EQ(RenderEnvironmentMap(device_, renderer_, cube_, room, quads, Identity()), D3D_OK);
+        ExpectSouthWallMirrored(DrawMirror(this, device_, effect));
+    }
+    const std::vector<D3DCOLOR> ahead = ReadFace(D3DCUBEMAP_FACE_POSITIVE_Z);
+    EXPECT_THAT(ahead[128 * kTargetSize + 32], NearColour(kRed, 16));
+    EXPECT_THAT(ahead[128 * kTargetSize + 224], NearColour(kOrange, 16));
+    EXPECT_EQ(effect->Release(), 0u);
+}
+
 // Released and made again around a reset as the scene does it, the effect keeps working
 // and holds nothing that would block the reset.
 TEST_F(EnvironmentMap, TheEffectSurvivesADeviceReset)
