@@ -7,11 +7,28 @@
 #include "shell/command_line.h"
 #include "shell/startup.h"
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <string>
 
 namespace {
 
 void ShowSceneMessageBox(const char* text, const char* caption) { MessageBoxA(nullptr, text, caption, MB_OK); }
+
+// SDL closes the display at exit, and the OpenGL driver is unloaded with it;
+// whatever the driver still held would then look leaked to a leak checker.
+// Keeping every loaded library mapped until the process is gone avoids that.
+void KeepLoadedLibrariesToTheEnd()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0')
+                dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
 
 }  // namespace
 
@@ -36,6 +53,7 @@ int main(int argc, char** argv)
             app.RunLoop();
     }
     SetSceneMessageHandler(nullptr);
+    KeepLoadedLibrariesToTheEnd();
     // The exit code is 0 whatever happened.
     return 0;
 }

@@ -29,15 +29,16 @@ bool AppShell::ChooseWindowedSettings(bool requireHal, bool requireRef)
     AdapterRecord* bestAdapter = nullptr;
     DeviceKindRecord* bestKind = nullptr;
     DeviceCombination* best = nullptr;
+    bool perfect = false;
     PtrArray& adapters = *enumerator.adapters;
-    for (UINT a = 0; a < adapters.Count(); ++a) {
+    for (UINT a = 0; a < adapters.Count() && !perfect; ++a) {
         auto* adapter = static_cast<AdapterRecord*>(adapters.GetItem(a));
-        for (UINT k = 0; k < adapter->deviceKinds.Count(); ++k) {
+        for (UINT k = 0; k < adapter->deviceKinds.Count() && !perfect; ++k) {
             auto* kind = static_cast<DeviceKindRecord*>(adapter->deviceKinds.GetItem(k));
             if ((requireHal && kind->deviceType != D3DDEVTYPE_HAL) ||
                 (requireRef && kind->deviceType != D3DDEVTYPE_REF))
                 continue;
-            for (UINT c = 0; c < kind->combinations.Count(); ++c) {
+            for (UINT c = 0; c < kind->combinations.Count() && !perfect; ++c) {
                 auto* combination = static_cast<DeviceCombination*>(kind->combinations.GetItem(c));
                 if (!combination->windowed || combination->adapterFormat != desktop.Format)
                     continue;
@@ -47,13 +48,11 @@ bool AppShell::ChooseWindowedSettings(bool requireHal, bool requireRef)
                     bestAdapter = adapter;
                     bestKind = kind;
                     best = combination;
-                    if (isHal && matchesBackBuffer)
-                        goto chosen;
+                    perfect = isHal && matchesBackBuffer;
                 }
             }
         }
     }
-chosen:
     if (best == nullptr)
         return false;
 
@@ -77,18 +76,19 @@ bool AppShell::ChooseFullScreenSettings(bool requireHal, bool requireRef)
     DeviceKindRecord* bestKind = nullptr;
     DeviceCombination* best = nullptr;
     D3DDISPLAYMODE bestDesktop{};
+    bool perfect = false;
     PtrArray& adapters = *enumerator.adapters;
-    for (UINT a = 0; a < adapters.Count(); ++a) {
+    for (UINT a = 0; a < adapters.Count() && !perfect; ++a) {
         auto* adapter = static_cast<AdapterRecord*>(adapters.GetItem(a));
         D3DDISPLAYMODE desktop{};
         d3d->GetAdapterDisplayMode(adapter->adapterOrdinal, &desktop);
-        for (UINT k = 0; k < adapter->deviceKinds.Count(); ++k) {
+        for (UINT k = 0; k < adapter->deviceKinds.Count() && !perfect; ++k) {
             auto* kind = static_cast<DeviceKindRecord*>(adapter->deviceKinds.GetItem(k));
             if ((requireHal && kind->deviceType != D3DDEVTYPE_HAL) ||
                 (requireRef && kind->deviceType != D3DDEVTYPE_REF))
                 continue;
             bool isHal = kind->deviceType == D3DDEVTYPE_HAL;
-            for (UINT c = 0; c < kind->combinations.Count(); ++c) {
+            for (UINT c = 0; c < kind->combinations.Count() && !perfect; ++c) {
                 auto* combination = static_cast<DeviceCombination*>(kind->combinations.GetItem(c));
                 if (combination->windowed)
                     continue;
@@ -101,13 +101,11 @@ bool AppShell::ChooseFullScreenSettings(bool requireHal, bool requireRef)
                     bestKind = kind;
                     best = combination;
                     bestDesktop = desktop;
-                    if (isHal && matchesDesktop && matchesBackBuffer)
-                        goto chosen;
+                    perfect = isHal && matchesDesktop && matchesBackBuffer;
                 }
             }
         }
     }
-chosen:
     if (best == nullptr)
         return false;
 

@@ -16,14 +16,23 @@ class SaverTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        display = XOpenDisplay(nullptr);
+        display = SharedDisplay();
         ASSERT_NE(display, nullptr);
     }
     void TearDown() override
     {
         for (Window window : hostWindows)
             XDestroyWindow(display, window);
-        XCloseDisplay(display);
+        XSync(display, False);
+    }
+
+    // One connection for the whole run: the server resets (and centres the
+    // pointer) whenever its last client leaves, which must not happen between
+    // the steps of a test.
+    static Display* SharedDisplay()
+    {
+        static Display* shared = XOpenDisplay(nullptr);
+        return shared;
     }
 
     // A window of this process standing for the host's preview area.
