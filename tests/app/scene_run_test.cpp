@@ -69,6 +69,20 @@ protected:
         return title;
     }
 
+    // The first frames take a while to come under a software renderer (and
+    // longer in a sanitizer build): wait until the screen's centre is drawn.
+    bool WaitForScene()
+    {
+        auto end = std::chrono::steady_clock::now() + 60s;
+        while (std::chrono::steady_clock::now() < end) {
+            if (Count(ScreenWidth() / 2 - 50, ScreenHeight() / 2 - 50, 100, 100,
+                      [](Pixel p) { return p.r + p.g + p.b >= 30; }) > 5000)
+                return true;
+            std::this_thread::sleep_for(200ms);
+        }
+        return false;
+    }
+
     static bool StatsYellow(Pixel p) { return p.r > 200 && p.g > 200 && p.b < 40; }
 
     Display* display = nullptr;
@@ -78,7 +92,8 @@ TEST_F(SceneRun, ShowsTheRoomAndAnswersKeysButtonsAndPointer)
 {
     SaverProcess saver({"/s"});
     ASSERT_NE(WaitForSaverWindow(display, 20s), 0u);
-    std::this_thread::sleep_for(3s);
+    ASSERT_TRUE(WaitForScene());
+    std::this_thread::sleep_for(1s);
     ASSERT_TRUE(saver.Running());
 
     // The room's pictures fill the whole screen: no clear colour, no black.
@@ -115,7 +130,7 @@ TEST_F(SceneRun, EndsOnATurnOfTheWheel)
 {
     SaverProcess saver({"/s"});
     ASSERT_NE(WaitForSaverWindow(display, 20s), 0u);
-    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(WaitForScene());
     Xdotool("click 5");
     EXPECT_EQ(saver.WaitForExit(20s), 0);
 }
