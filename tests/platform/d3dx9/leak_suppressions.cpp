@@ -4,12 +4,6 @@
 
 #include "platform/d3dx9/device_fixture.h"
 
-// SDL's D-Bus connection keeps a buffer for the life of the process; it is not ours to free.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libdbus-1.so\n";
-}
-
 // SDL unloads the OpenGL driver when its video part stops at exit; the driver's
 // globals then vanish before the leak check, and what they pointed to looks leaked.
 // Marking every loaded library as never to be unloaded keeps them in view.
