@@ -1,10 +1,9 @@
 #include "platform/d3d9/gl_backend.h"
 
+#include "platform/win32/sdl_video.h"
+
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
-
-#include <dlfcn.h>
-#include <link.h>
 
 #include <atomic>
 #include <cstring>
@@ -23,24 +22,6 @@ void SetContextAttributes()
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-}
-
-// Mesa leaves allocations behind when the display closes and its driver is
-// unloaded; keeping the driver mapped for the life of the process keeps them
-// reachable (and saves loading it again for the next display).
-void KeepDriverLoaded()
-{
-    static bool kept = false;
-    if (kept)
-        return;
-    kept = true;
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
-                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
 }
 
 bool HasClipControl()
@@ -191,7 +172,8 @@ DriverInfo GlBackend::ProbeDriver()
         return info;
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (context) {
-        KeepDriverLoaded();
+        // Mesa leaves allocations behind when its driver is unloaded at exit.
+        KeepLoadedLibrariesMapped();
         info.vendor = reinterpret_cast<const char*>(GL(GetString(GL_VENDOR)));
         info.renderer = reinterpret_cast<const char*>(GL(GetString(GL_RENDERER)));
         info.version = reinterpret_cast<const char*>(GL(GetString(GL_VERSION)));

@@ -12,9 +12,6 @@
 
 inline constexpr UINT kTargetSize = 256;
 
-// Called once a device exists, so that the OpenGL driver stays loaded to the end.
-void KeepLoadedLibraries();
-
 class DeviceTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -42,7 +39,6 @@ protected:
         ASSERT_EQ(direct3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window_,
                                           D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device_),
                   D3D_OK);
-        KeepLoadedLibraries();
     }
 
     void TearDown() override
