@@ -1,6 +1,6 @@
 // Process entry, standing in for WinMain: the command line is the arguments
 // joined by single spaces, as a Windows host passes it after the program name.
-#include "platform/win32/sdl_video.h"
+#include "platform/win32/loaded_libraries.h"
 #include "platform/win32/windows.h"
 #include "render/saver_app.h"
 #include "resources/program_resources.h"

@@ -1,6 +1,6 @@
 #include "platform/d3d9/gl_backend.h"
 
-#include "platform/win32/sdl_video.h"
+#include "platform/win32/loaded_libraries.h"
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>

@@ -1,8 +1,5 @@
 #include "platform/win32/sdl_video.h"
 
-#include <dlfcn.h>
-#include <link.h>
-
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
@@ -42,17 +39,6 @@ bool SdlVideoStarted() { return started; }
 Display* SdlXDisplay() { return sdlDisplay; }
 
 void RememberSdlXDisplay(Display* display) { sdlDisplay = display; }
-
-void KeepLoadedLibrariesMapped()
-{
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0')
-                dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
 
 #if defined(__SANITIZE_ADDRESS__)
 // SDL starts D-Bus with its video; without a session bus libdbus's failed

@@ -9,8 +9,3 @@ bool SdlVideoStarted();
 // SDL's X connection, known once a top-level window exists; null before.
 Display* SdlXDisplay();
 void RememberSdlXDisplay(Display* display);
-
-// SDL stops at exit and unloads the libraries it opened, the OpenGL driver
-// among them; what they still hold would then look leaked to a leak checker.
-// Marks every library loaded so far as never to be unloaded.
-void KeepLoadedLibrariesMapped();

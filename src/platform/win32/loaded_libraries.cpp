@@ -1,0 +1,15 @@
+#include "platform/win32/loaded_libraries.h"
+
+#include <dlfcn.h>
+#include <link.h>
+
+void KeepLoadedLibrariesMapped()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0')
+                dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
