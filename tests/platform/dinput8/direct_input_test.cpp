@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/dinput8/dinput.h"
+#include "test_display.h"
 
 // After gtest, whose names Xlib's macros would otherwise replace.
 #include <X11/Xlib.h>
@@ -60,21 +61,6 @@ BOOL KeepEveryDevice(LPCDIDEVICEINSTANCEA instance, LPDIRECTINPUTDEVICE8A device
 BOOL StopAtFirst(LPCDIDEVICEINSTANCEA, LPDIRECTINPUTDEVICE8A, DWORD, DWORD, LPVOID ref) {
     ++*static_cast<int*>(ref);
     return DIENUM_STOP;
-}
-
-
-// One connection for the whole run, retried: Xvfb resets, and refuses clients
-// for a moment, whenever its last client leaves.
-Display* TestDisplay() {
-    static Display* display = [] {
-        Display* opened = XOpenDisplay(nullptr);
-        for (int attempt = 0; opened == nullptr && attempt < 50; ++attempt) {
-            usleep(100 * 1000);
-            opened = XOpenDisplay(nullptr);
-        }
-        return opened;
-    }();
-    return display;
 }
 
 class DirectInputTest : public ::testing::Test {

@@ -2,6 +2,7 @@
 
 #include "platform/gdi/wingdi.h"
 #include "platform/win32/windows.h"
+#include "test_display.h"
 
 // After gtest, whose names Xlib's macros would otherwise replace.
 #include <X11/Xlib.h>
@@ -40,21 +41,6 @@ LRESULT CALLBACK PaintBitmapProc(HWND window, UINT message, WPARAM wParam, LPARA
     DeleteObject(bitmap);
     EndPaint(window, &paint);
     return 0;
-}
-
-// The host's window belongs to another client: this test's own connection,
-// one for the whole run, and retried, since Xvfb resets, and refuses clients
-// for a moment, whenever its last client leaves.
-Display* TestDisplay() {
-    static Display* display = [] {
-        Display* opened = XOpenDisplay(nullptr);
-        for (int attempt = 0; opened == nullptr && attempt < 50; ++attempt) {
-            usleep(100 * 1000);
-            opened = XOpenDisplay(nullptr);
-        }
-        return opened;
-    }();
-    return display;
 }
 
 class WindowPaintTest : public ::testing::Test {
