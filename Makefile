@@ -9,7 +9,7 @@ JOBS       ?= $(shell nproc)
 XVFB       := xvfb-run -a -s "-screen 0 1280x1024x24"
 CTEST_ARGS := --output-on-failure -j $(JOBS)
 
-.PHONY: all deps build build-asan run test bench soak clean
+.PHONY: all deps build build-asan run test bench soak format clean
 
 all: build
 
@@ -44,6 +44,9 @@ bench: deps $(BENCH_BUILD)/build.ninja
 
 soak: build
 	scripts/soak
+
+format:
+	find src tests bench tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD)

@@ -39,7 +39,8 @@ Mesh Tube(int rings, int columns)
             const auto i = static_cast<uint16_t>(r * columns + c);
             const auto below = static_cast<uint16_t>(i + columns);
             mesh.indices.insert(mesh.indices.end(), {i, below, static_cast<uint16_t>(i + 1)});
-            mesh.indices.insert(mesh.indices.end(), {static_cast<uint16_t>(i + 1), below, static_cast<uint16_t>(below + 1)});
+            mesh.indices.insert(mesh.indices.end(),
+                                {static_cast<uint16_t>(i + 1), below, static_cast<uint16_t>(below + 1)});
         }
     }
     return mesh;
@@ -72,9 +73,9 @@ public:
         windowClass.lpfnWndProc = DefWindowProcA;
         windowClass.lpszClassName = "D3D9 Bench Window";
         RegisterClassA(&windowClass);
-        handle_ = CreateWindowExA(0, windowClass.lpszClassName, "bench", WS_POPUP | WS_VISIBLE, 0, 0,
-                                  static_cast<int>(size), static_cast<int>(size), nullptr, nullptr,
-                                  GetModuleHandleA(nullptr), nullptr);
+        handle_ =
+            CreateWindowExA(0, windowClass.lpszClassName, "bench", WS_POPUP | WS_VISIBLE, 0, 0, static_cast<int>(size),
+                            static_cast<int>(size), nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
         d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
         D3DPRESENT_PARAMETERS params{};
         params.BackBufferWidth = params.BackBufferHeight = size;
@@ -99,8 +100,8 @@ public:
         }
         device_->CreateCubeTexture(256, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &cube_, nullptr);
         device_->CreateDepthStencilSurface(256, 256, D3DFMT_D16, D3DMULTISAMPLE_NONE, 0, TRUE, &cubeDepth_, nullptr);
-        body_ = Tube(55, 19);           // 1045 vertices, 1944 triangles
-        sphere_ = Tube(18, 36);         // about a sphere's 1224 triangles
+        body_ = Tube(55, 19);    // 1045 vertices, 1944 triangles
+        sphere_ = Tube(18, 36);  // about a sphere's 1224 triangles
         strip_.resize(42);
         for (size_t i = 0; i < strip_.size(); ++i)
             strip_[i] = {static_cast<float>(i % 2), 0, static_cast<float>(i) * 0.5f, 0, 1, 0, 0, 0};
@@ -229,12 +230,30 @@ private:
         const float s = 250.0f;
         const float h = 125.0f;
         const SheetVertex quads[6][4] = {
-            {{-s, -h, h, 0, 0, -1, 0, 1}, {-s, h, h, 0, 0, -1, 0, 0}, {s, -h, h, 0, 0, -1, 1, 1}, {s, h, h, 0, 0, -1, 1, 0}},
-            {{s, -h, -h, 0, 0, 1, 0, 1}, {s, h, -h, 0, 0, 1, 0, 0}, {-s, -h, -h, 0, 0, 1, 1, 1}, {-s, h, -h, 0, 0, 1, 1, 0}},
-            {{s, -h, h, -1, 0, 0, 0, 1}, {s, h, h, -1, 0, 0, 0, 0}, {s, -h, -h, -1, 0, 0, 1, 1}, {s, h, -h, -1, 0, 0, 1, 0}},
-            {{-s, -h, -h, 1, 0, 0, 0, 1}, {-s, h, -h, 1, 0, 0, 0, 0}, {-s, -h, h, 1, 0, 0, 1, 1}, {-s, h, h, 1, 0, 0, 1, 0}},
-            {{-s, -h, -h, 0, 1, 0, 0, 1}, {-s, -h, h, 0, 1, 0, 0, 0}, {s, -h, -h, 0, 1, 0, 1, 1}, {s, -h, h, 0, 1, 0, 1, 0}},
-            {{s, h, -h, 0, 1, 0, 0, 1}, {s, h, h, 0, 1, 0, 0, 0}, {-s, h, -h, 0, 1, 0, 1, 1}, {-s, h, h, 0, 1, 0, 1, 0}},
+            {{-s, -h, h, 0, 0, -1, 0, 1},
+             {-s, h, h, 0, 0, -1, 0, 0},
+             {s, -h, h, 0, 0, -1, 1, 1},
+             {s, h, h, 0, 0, -1, 1, 0}},
+            {{s, -h, -h, 0, 0, 1, 0, 1},
+             {s, h, -h, 0, 0, 1, 0, 0},
+             {-s, -h, -h, 0, 0, 1, 1, 1},
+             {-s, h, -h, 0, 0, 1, 1, 0}},
+            {{s, -h, h, -1, 0, 0, 0, 1},
+             {s, h, h, -1, 0, 0, 0, 0},
+             {s, -h, -h, -1, 0, 0, 1, 1},
+             {s, h, -h, -1, 0, 0, 1, 0}},
+            {{-s, -h, -h, 1, 0, 0, 0, 1},
+             {-s, h, -h, 1, 0, 0, 0, 0},
+             {-s, -h, h, 1, 0, 0, 1, 1},
+             {-s, h, h, 1, 0, 0, 1, 0}},
+            {{-s, -h, -h, 0, 1, 0, 0, 1},
+             {-s, -h, h, 0, 1, 0, 0, 0},
+             {s, -h, -h, 0, 1, 0, 1, 1},
+             {s, -h, h, 0, 1, 0, 1, 0}},
+            {{s, h, -h, 0, 1, 0, 0, 1},
+             {s, h, h, 0, 1, 0, 0, 0},
+             {-s, h, -h, 0, 1, 0, 1, 1},
+             {-s, h, h, 0, 1, 0, 1, 0}},
         };
         D3DMATERIAL9 room{};
         room.Diffuse = room.Ambient = {1, 1, 1, 1};

@@ -12,7 +12,10 @@
 
 namespace {
 
-void ShowSceneMessageBox(const char* text, const char* caption) { MessageBoxA(nullptr, text, caption, MB_OK); }
+void ShowSceneMessageBox(const char* text, const char* caption)
+{
+    MessageBoxA(nullptr, text, caption, MB_OK);
+}
 
 }  // namespace
 

@@ -12,8 +12,9 @@
 
 namespace {
 
-const char kUsage[] = "usage: quib-soak --seed S --frames N [--window W]\n"
-                      "  runs N headless frames and checks every window of W frames (default 216000, an hour)\n";
+const char kUsage[] =
+    "usage: quib-soak --seed S --frames N [--window W]\n"
+    "  runs N headless frames and checks every window of W frames (default 216000, an hour)\n";
 
 constexpr long long kBeatFrames = 45;  // one stroke every 0.75 s
 
@@ -58,38 +59,159 @@ private:
     }
 };
 
-
 template <typename Check>
 void CheckState(Check& c, const SceneState& s)
 {
 #define M(member) c(#member, s.member)
-    M(roomSize); M(unitMass); M(stepSeconds); M(simClock); M(drawFadeClock);
-    M(arcLengths); M(snoutExtension); M(jointSpacing); M(joints); M(jointVelocities); M(segmentDirections);
-    M(headArc); M(bodyArcs); M(centreline); M(centreSegmentLengths); M(centreTangents); M(centreUps);
-    M(centreSides); M(centrelineBody); M(jointsBody); M(centrelineAligned); M(jointsAligned); M(bodyTangents);
-    M(bodyUps); M(bodySides); M(sheetVertsRight); M(sheetVertsLeft); M(sheetLocalRight); M(sheetLocalLeft);
-    M(sheetNormalLocalRight); M(sheetNormalLocalLeft); M(massPoints); M(massPointOffset); M(massPointWeights);
-    M(totalMass); M(massPointsCentred); M(massPointsAligned); M(massPointsReference); M(yawInertia);
-    M(pitchInertia); M(dragPointOffset); M(dragPoints); M(prevDragPoints); M(dragPointMotion);
-    M(dragPointTangents); M(dragPointSides); M(dragPointUps); M(dragPointsBody); M(dragPointNormalSpeed);
-    M(dragPointNormalSpeedSq); M(dragPointArea); M(dragPointForces); M(dragPointMoments); M(netForce);
-    M(netTorque); M(localOffset); M(localVelocity); M(localSpeed); M(verticalSpeed); M(bodyYaw); M(yawRate);
-    M(pitchRate); M(rollRate); M(bodyForward); M(bodySide); M(bodyUp); M(worldForward); M(worldSide);
-    M(worldUp); M(worldPosition); M(prevWorldPosition); M(worldVelocity); M(wanderTarget);
-    M(wanderTargetVelocity); M(wanderPeriod); M(wanderClock); M(returnPendingClock); M(returnPendingDelay);
-    M(cruiseClock); M(cruiseLimit); M(glideClock); M(glideLimit); M(burstWaitClock); M(burstWaitLimit);
-    M(burstClock); M(burstLimit); M(strokeClock); M(turnCommand); M(pitchCommand); M(strokeCommand);
-    M(bendStiffness); M(bendAngle); M(bendRate); M(tailSwing); M(tailSwingRate); M(twistDrive); M(twistAngle);
-    M(twistRate); M(tailPitchDegrees); M(leftFinAngle); M(rightFinAngle); M(leftFinRate); M(rightFinRate);
-    M(leftFinOuterAngle); M(rightFinOuterAngle); M(leftFinFoldedPose); M(rightFinFoldedPose); M(leftFinTip);
-    M(rightFinTip); M(leftFinTipVelocity); M(rightFinTipVelocity); M(leftWebUpperStrip); M(leftWebLowerStrip);
-    M(rightWebUpperStrip); M(rightWebLowerStrip); M(leftWebForce); M(rightWebForce); M(leftWebCentroid);
-    M(rightWebCentroid); M(ridgeFinStripA); M(ridgeFinStripB); M(rearFinStripA); M(rearFinStripB);
-    M(smallFinTriangles); M(cursorSpeedX); M(pointerVelocity); M(prevPointerVelocity); M(pointerAcceleration);
-    M(mouseCoolClock); M(mouseCoolLimit); M(leftButtonClock); M(leftButtonLimit); M(rightButtonClock);
-    M(rightButtonLimit); M(followPoint); M(followVelocity); M(followSpeed); M(shotTimer); M(shotDuration);
-    M(shotFov); M(frameFov); M(cameraEye); M(hueTimer); M(huePhaseLength); M(saturationTarget);
-    M(creatureValue); M(creatureHue); M(creatureSaturation); M(creatureColour);
+    M(roomSize);
+    M(unitMass);
+    M(stepSeconds);
+    M(simClock);
+    M(drawFadeClock);
+    M(arcLengths);
+    M(snoutExtension);
+    M(jointSpacing);
+    M(joints);
+    M(jointVelocities);
+    M(segmentDirections);
+    M(headArc);
+    M(bodyArcs);
+    M(centreline);
+    M(centreSegmentLengths);
+    M(centreTangents);
+    M(centreUps);
+    M(centreSides);
+    M(centrelineBody);
+    M(jointsBody);
+    M(centrelineAligned);
+    M(jointsAligned);
+    M(bodyTangents);
+    M(bodyUps);
+    M(bodySides);
+    M(sheetVertsRight);
+    M(sheetVertsLeft);
+    M(sheetLocalRight);
+    M(sheetLocalLeft);
+    M(sheetNormalLocalRight);
+    M(sheetNormalLocalLeft);
+    M(massPoints);
+    M(massPointOffset);
+    M(massPointWeights);
+    M(totalMass);
+    M(massPointsCentred);
+    M(massPointsAligned);
+    M(massPointsReference);
+    M(yawInertia);
+    M(pitchInertia);
+    M(dragPointOffset);
+    M(dragPoints);
+    M(prevDragPoints);
+    M(dragPointMotion);
+    M(dragPointTangents);
+    M(dragPointSides);
+    M(dragPointUps);
+    M(dragPointsBody);
+    M(dragPointNormalSpeed);
+    M(dragPointNormalSpeedSq);
+    M(dragPointArea);
+    M(dragPointForces);
+    M(dragPointMoments);
+    M(netForce);
+    M(netTorque);
+    M(localOffset);
+    M(localVelocity);
+    M(localSpeed);
+    M(verticalSpeed);
+    M(bodyYaw);
+    M(yawRate);
+    M(pitchRate);
+    M(rollRate);
+    M(bodyForward);
+    M(bodySide);
+    M(bodyUp);
+    M(worldForward);
+    M(worldSide);
+    M(worldUp);
+    M(worldPosition);
+    M(prevWorldPosition);
+    M(worldVelocity);
+    M(wanderTarget);
+    M(wanderTargetVelocity);
+    M(wanderPeriod);
+    M(wanderClock);
+    M(returnPendingClock);
+    M(returnPendingDelay);
+    M(cruiseClock);
+    M(cruiseLimit);
+    M(glideClock);
+    M(glideLimit);
+    M(burstWaitClock);
+    M(burstWaitLimit);
+    M(burstClock);
+    M(burstLimit);
+    M(strokeClock);
+    M(turnCommand);
+    M(pitchCommand);
+    M(strokeCommand);
+    M(bendStiffness);
+    M(bendAngle);
+    M(bendRate);
+    M(tailSwing);
+    M(tailSwingRate);
+    M(twistDrive);
+    M(twistAngle);
+    M(twistRate);
+    M(tailPitchDegrees);
+    M(leftFinAngle);
+    M(rightFinAngle);
+    M(leftFinRate);
+    M(rightFinRate);
+    M(leftFinOuterAngle);
+    M(rightFinOuterAngle);
+    M(leftFinFoldedPose);
+    M(rightFinFoldedPose);
+    M(leftFinTip);
+    M(rightFinTip);
+    M(leftFinTipVelocity);
+    M(rightFinTipVelocity);
+    M(leftWebUpperStrip);
+    M(leftWebLowerStrip);
+    M(rightWebUpperStrip);
+    M(rightWebLowerStrip);
+    M(leftWebForce);
+    M(rightWebForce);
+    M(leftWebCentroid);
+    M(rightWebCentroid);
+    M(ridgeFinStripA);
+    M(ridgeFinStripB);
+    M(rearFinStripA);
+    M(rearFinStripB);
+    M(smallFinTriangles);
+    M(cursorSpeedX);
+    M(pointerVelocity);
+    M(prevPointerVelocity);
+    M(pointerAcceleration);
+    M(mouseCoolClock);
+    M(mouseCoolLimit);
+    M(leftButtonClock);
+    M(leftButtonLimit);
+    M(rightButtonClock);
+    M(rightButtonLimit);
+    M(followPoint);
+    M(followVelocity);
+    M(followSpeed);
+    M(shotTimer);
+    M(shotDuration);
+    M(shotFov);
+    M(frameFov);
+    M(cameraEye);
+    M(hueTimer);
+    M(huePhaseLength);
+    M(saturationTarget);
+    M(creatureValue);
+    M(creatureHue);
+    M(creatureSaturation);
+    M(creatureColour);
 #undef M
 }
 
@@ -217,8 +339,9 @@ int main(int argc, char** argv)
             FiniteCheck finite;
             CheckState(finite, s);
             const bool full = frame % windowFrames == 0;
-            const bool ok = finite.ok && window.badBeats == 0 && window.outsideRoom == 0 &&
-                            (!full || (window.goodBeats > 0 && window.glides > 0 && window.bursts > 0 && window.cuts > 0));
+            const bool ok =
+                finite.ok && window.badBeats == 0 && window.outsideRoom == 0 &&
+                (!full || (window.goodBeats > 0 && window.glides > 0 && window.bursts > 0 && window.cuts > 0));
             std::printf("%lld,%lld,%lld,%lld,%lld,%lld,%lld,%lld,%.3g,%s\n", ++windowIndex, frame, window.goodBeats,
                         window.badBeats, window.glides, window.bursts, window.cuts, window.outsideRoom,
                         window.maxAbsBend, finite.ok ? "yes" : finite.firstBad);
@@ -227,8 +350,9 @@ int main(int argc, char** argv)
             window = Window{};
         }
     }
-    std::printf("%s: %lld frames (%.2f simulated days), seed %lld; checked every window: all members finite, "
-                "creature inside the room, stroke beating every 0.75 s, glides, bursts and camera cuts happening\n",
-                passed ? "PASS" : "FAIL", frames, static_cast<double>(frames) / (60.0 * 86400.0), seed);
+    std::printf(
+        "%s: %lld frames (%.2f simulated days), seed %lld; checked every window: all members finite, "
+        "creature inside the room, stroke beating every 0.75 s, glides, bursts and camera cuts happening\n",
+        passed ? "PASS" : "FAIL", frames, static_cast<double>(frames) / (60.0 * 86400.0), seed);
     return passed ? 0 : 1;
 }

@@ -10,9 +10,10 @@
 
 namespace {
 
-const char kUsage[] = "usage: quib-trace --seed S --frames N [--vertices]\n"
-                      "  S: seed of the scene's generator (0 to 4294967295)\n"
-                      "  N: number of frames to run (0 or more)\n";
+const char kUsage[] =
+    "usage: quib-trace --seed S --frames N [--vertices]\n"
+    "  S: seed of the scene's generator (0 to 4294967295)\n"
+    "  N: number of frames to run (0 or more)\n";
 
 struct Options {
     unsigned long seed = 0;
@@ -59,12 +60,13 @@ bool ParseOptions(int argc, char** argv, Options* options)
 
 void PrintFrame(unsigned long long frame, const SceneState& s)
 {
-    std::printf("%llu,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,"
-                "%.9g,%.9g,%.9g,%.9g\n",
-                frame, s.simClock, s.worldPosition.x, s.worldPosition.y, s.worldPosition.z, s.worldForward.x,
-                s.worldForward.y, s.worldForward.z, s.worldUp.x, s.worldUp.y, s.worldUp.z, s.bendAngle,
-                s.strokeCommand, s.turnCommand, s.yawRate, s.followPoint.x, s.followPoint.y, s.followPoint.z,
-                s.cameraEye.x, s.cameraEye.y, s.cameraEye.z, s.frameFov, s.creatureHue, s.creatureSaturation);
+    std::printf(
+        "%llu,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,"
+        "%.9g,%.9g,%.9g,%.9g\n",
+        frame, s.simClock, s.worldPosition.x, s.worldPosition.y, s.worldPosition.z, s.worldForward.x, s.worldForward.y,
+        s.worldForward.z, s.worldUp.x, s.worldUp.y, s.worldUp.z, s.bendAngle, s.strokeCommand, s.turnCommand, s.yawRate,
+        s.followPoint.x, s.followPoint.y, s.followPoint.z, s.cameraEye.x, s.cameraEye.y, s.cameraEye.z, s.frameFov,
+        s.creatureHue, s.creatureSaturation);
 }
 
 void PrintVertices(const char* half, const SheetVertex* verts)
@@ -90,8 +92,9 @@ int main(int argc, char** argv)
     std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
 
     StartHeadless(sceneState, static_cast<uint32_t>(options.seed));
-    std::puts("frame,simClock,posX,posY,posZ,fwdX,fwdY,fwdZ,upX,upY,upZ,bendAngle,strokeCommand,turnCommand,yawRate,"
-              "followX,followY,followZ,eyeX,eyeY,eyeZ,frameFov,hue,saturation");
+    std::puts(
+        "frame,simClock,posX,posY,posZ,fwdX,fwdY,fwdZ,upX,upY,upZ,bendAngle,strokeCommand,turnCommand,yawRate,"
+        "followX,followY,followZ,eyeX,eyeY,eyeZ,frameFov,hue,saturation");
     for (unsigned long long frame = 1; frame <= options.frames; ++frame) {
         RunHeadlessFrame(sceneState);
         PrintFrame(frame, sceneState);

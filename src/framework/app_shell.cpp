@@ -30,15 +30,42 @@ AppShell::AppShell()
 
 AppShell::~AppShell() = default;
 
-HRESULT AppShell::CheckDeviceCaps(D3DCAPS9*, DWORD, D3DFORMAT) { return S_OK; }
-HRESULT AppShell::InitSceneOnce() { return S_OK; }
-HRESULT AppShell::CreateDeviceObjects() { return S_OK; }
-HRESULT AppShell::AcquireVolatileObjects() { return S_OK; }
-HRESULT AppShell::StepFrame() { return S_OK; }
-HRESULT AppShell::DrawFrame() { return S_OK; }
-HRESULT AppShell::ReleaseVolatileObjects() { return S_OK; }
-HRESULT AppShell::DestroyDeviceObjects() { return S_OK; }
-HRESULT AppShell::ShutdownScene() { return S_OK; }
+HRESULT AppShell::CheckDeviceCaps(D3DCAPS9*, DWORD, D3DFORMAT)
+{
+    return S_OK;
+}
+HRESULT AppShell::InitSceneOnce()
+{
+    return S_OK;
+}
+HRESULT AppShell::CreateDeviceObjects()
+{
+    return S_OK;
+}
+HRESULT AppShell::AcquireVolatileObjects()
+{
+    return S_OK;
+}
+HRESULT AppShell::StepFrame()
+{
+    return S_OK;
+}
+HRESULT AppShell::DrawFrame()
+{
+    return S_OK;
+}
+HRESULT AppShell::ReleaseVolatileObjects()
+{
+    return S_OK;
+}
+HRESULT AppShell::DestroyDeviceObjects()
+{
+    return S_OK;
+}
+HRESULT AppShell::ShutdownScene()
+{
+    return S_OK;
+}
 
 void AppShell::SetPaused(bool pause)
 {

@@ -132,7 +132,10 @@ AdapterRecord::~AdapterRecord()
         delete static_cast<DeviceKindRecord*>(deviceKinds.GetItem(i));
 }
 
-DeviceEnumerator::~DeviceEnumerator() { FreeLists(); }
+DeviceEnumerator::~DeviceEnumerator()
+{
+    FreeLists();
+}
 
 void DeviceEnumerator::FreeLists()
 {
@@ -225,15 +228,15 @@ HRESULT DeviceEnumerator::EnumerateDeviceKinds(AdapterRecord* adapter, const Ptr
 HRESULT DeviceEnumerator::EnumerateCombinations(DeviceKindRecord* kind, const PtrArray& adapterFormats)
 {
     static const D3DFORMAT backBufferFormats[] = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_A2R10G10B10,
-                                                  D3DFMT_R5G6B5, D3DFMT_A1R5G5B5, D3DFMT_X1R5G5B5};
+                                                  D3DFMT_R5G6B5,   D3DFMT_A1R5G5B5, D3DFMT_X1R5G5B5};
     for (UINT f = 0; f < adapterFormats.Count(); ++f) {
         D3DFORMAT adapterFormat = *static_cast<D3DFORMAT*>(adapterFormats.GetItem(f));
         for (D3DFORMAT backBufferFormat : backBufferFormats) {
             if (AlphaChannelBits(backBufferFormat) < minAlphaChannelBits)
                 continue;
             for (bool windowed : {false, true}) {
-                if (FAILED(d3d->CheckDeviceType(kind->adapterOrdinal, kind->deviceType, adapterFormat,
-                                                backBufferFormat, windowed)))
+                if (FAILED(d3d->CheckDeviceType(kind->adapterOrdinal, kind->deviceType, adapterFormat, backBufferFormat,
+                                                windowed)))
                     continue;
                 auto* combination = new (std::nothrow) DeviceCombination;
                 if (combination == nullptr)
@@ -273,8 +276,7 @@ void DeviceEnumerator::ListDepthStencilFormats(DeviceCombination* combination)
         if (DepthBits(format) < minDepthBits || StencilBits(format) < minStencilBits)
             continue;
         if (FAILED(d3d->CheckDeviceFormat(combination->adapterOrdinal, combination->deviceType,
-                                          combination->adapterFormat, D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE,
-                                          format)))
+                                          combination->adapterFormat, D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE, format)))
             continue;
         if (FAILED(d3d->CheckDepthStencilMatch(combination->adapterOrdinal, combination->deviceType,
                                                combination->adapterFormat, combination->backBufferFormat, format)))

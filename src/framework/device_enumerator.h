@@ -56,7 +56,7 @@ public:
 
     HRESULT Enumerate();
 
-    IDirect3D9* d3d = nullptr;  // not owned
+    IDirect3D9* d3d = nullptr;     // not owned
     PtrArray* adapters = nullptr;  // owned AdapterRecord
     AcceptDeviceCallback acceptDevice = nullptr;
     UINT minFullScreenWidth = 640;

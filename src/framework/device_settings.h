@@ -32,9 +32,18 @@ struct DeviceSettings {
     DeviceKindRecord* DeviceKind() const { return isWindowed ? windowedDeviceKind : fullScreenDeviceKind; }
     DeviceCombination* Combination() const { return isWindowed ? windowedCombination : fullScreenCombination; }
     const D3DDISPLAYMODE& DisplayMode() const { return isWindowed ? windowedDisplayMode : fullScreenDisplayMode; }
-    D3DFORMAT DepthStencilFormat() const { return isWindowed ? windowedDepthStencilFormat : fullScreenDepthStencilFormat; }
-    D3DMULTISAMPLE_TYPE MultisampleType() const { return isWindowed ? windowedMultisampleType : fullScreenMultisampleType; }
+    D3DFORMAT DepthStencilFormat() const
+    {
+        return isWindowed ? windowedDepthStencilFormat : fullScreenDepthStencilFormat;
+    }
+    D3DMULTISAMPLE_TYPE MultisampleType() const
+    {
+        return isWindowed ? windowedMultisampleType : fullScreenMultisampleType;
+    }
     DWORD MultisampleQuality() const { return isWindowed ? windowedMultisampleQuality : fullScreenMultisampleQuality; }
-    VertexProcessingKind VertexProcessing() const { return isWindowed ? windowedVertexProcessing : fullScreenVertexProcessing; }
+    VertexProcessingKind VertexProcessing() const
+    {
+        return isWindowed ? windowedVertexProcessing : fullScreenVertexProcessing;
+    }
     UINT PresentInterval() const { return isWindowed ? windowedPresentInterval : fullScreenPresentInterval; }
 };

@@ -14,8 +14,7 @@ WPARAM AppShell::RunLoop()
         if (closeRequested == 1)
             SendMessageA(window, WM_CLOSE, 0, 0);
 
-        bool taken = active ? PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE) != 0
-                            : GetMessageA(&msg, nullptr, 0, 0) != 0;
+        bool taken = active ? PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE) != 0 : GetMessageA(&msg, nullptr, 0, 0) != 0;
         if (taken) {
             if (accelerators != nullptr && window != nullptr && TranslateAcceleratorA(window, accelerators, &msg) != 0)
                 continue;

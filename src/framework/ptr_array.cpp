@@ -5,10 +5,12 @@
 
 PtrArray::PtrArray(Mode mode, UINT itemSize)
     : mode(mode), itemSize(mode == Mode::ByReference ? sizeof(void*) : itemSize)
-{
-}
+{}
 
-PtrArray::~PtrArray() { std::free(buffer); }
+PtrArray::~PtrArray()
+{
+    std::free(buffer);
+}
 
 HRESULT PtrArray::Add(const void* item)
 {

@@ -93,8 +93,8 @@ HRESULT TextureFont::RasteriseGlyphs()
     HBITMAP bitmap = CreateDIBSection(context, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&pixels), nullptr, 0);
     SetMapMode(context, MM_TEXT);
 
-    int height = -MulDiv(static_cast<int>(pointHeight),
-                         static_cast<int>(GetDeviceCaps(context, LOGPIXELSY) * textScale), 72);
+    int height =
+        -MulDiv(static_cast<int>(pointHeight), static_cast<int>(GetDeviceCaps(context, LOGPIXELSY) * textScale), 72);
     HFONT font = CreateFontA(height, 0, 0, 0, (fontFlags & FONT_BOLD) ? FW_BOLD : FW_NORMAL,
                              (fontFlags & FONT_ITALIC) ? TRUE : FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, VARIABLE_PITCH, faceName);

@@ -66,8 +66,8 @@ LRESULT AppShell::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         break;
 
     case WM_SYSCOMMAND:
-        if (!windowed && (wParam == SC_MOVE || wParam == SC_SIZE || wParam == SC_MAXIMIZE ||
-                          wParam == SC_KEYMENU || wParam == SC_MONITORPOWER))
+        if (!windowed && (wParam == SC_MOVE || wParam == SC_SIZE || wParam == SC_MAXIMIZE || wParam == SC_KEYMENU ||
+                          wParam == SC_MONITORPOWER))
             return TRUE;
         break;
 

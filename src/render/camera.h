@@ -26,5 +26,5 @@ D3DXVECTOR3 DirectCamera(SceneState& scene);
 
 // View from the given eye toward followPoint, projection with frameFov and
 // the back buffer's aspect.
-CameraMatrices BuildCameraMatrices(const SceneState& scene, const D3DXVECTOR3& eye,
-                                   unsigned backBufferWidth, unsigned backBufferHeight);
+CameraMatrices BuildCameraMatrices(const SceneState& scene, const D3DXVECTOR3& eye, unsigned backBufferWidth,
+                                   unsigned backBufferHeight);

@@ -23,7 +23,10 @@ D3DMATERIAL9 ShinyMaterial(D3DCOLORVALUE colour, D3DCOLORVALUE specular)
     return material;
 }
 
-void SetCull(IDirect3DDevice9* device, D3DCULL cull) { device->SetRenderState(D3DRS_CULLMODE, cull); }
+void SetCull(IDirect3DDevice9* device, D3DCULL cull)
+{
+    device->SetRenderState(D3DRS_CULLMODE, cull);
+}
 
 void DrawStrip(IDirect3DDevice9* device, const SheetVertex* strip, UINT triangles, D3DCULL cull)
 {

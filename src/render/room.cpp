@@ -11,12 +11,12 @@ void BuildWallQuads(float roomSize, WallQuad quads[6])
         Vec3 a, b, c, d, normal;
     };
     const Corners walls[6] = {
-        {{-x, -y, z}, {-x, y, z}, {x, -y, z}, {x, y, z}, {0, 0, -1}},        // north
-        {{x, -y, -z}, {x, y, -z}, {-x, -y, -z}, {-x, y, -z}, {0, 0, 1}},     // south
-        {{x, -y, z}, {x, y, z}, {x, -y, -z}, {x, y, -z}, {-1, 0, 0}},        // east
-        {{-x, -y, -z}, {-x, y, -z}, {-x, -y, z}, {-x, y, z}, {1, 0, 0}},     // west
-        {{-x, -y, -z}, {-x, -y, z}, {x, -y, -z}, {x, -y, z}, {0, 1, 0}},     // floor, top toward north
-        {{x, y, -z}, {x, y, z}, {-x, y, -z}, {-x, y, z}, {0, 1, 0}},         // ceiling, top toward north
+        {{-x, -y, z}, {-x, y, z}, {x, -y, z}, {x, y, z}, {0, 0, -1}},     // north
+        {{x, -y, -z}, {x, y, -z}, {-x, -y, -z}, {-x, y, -z}, {0, 0, 1}},  // south
+        {{x, -y, z}, {x, y, z}, {x, -y, -z}, {x, y, -z}, {-1, 0, 0}},     // east
+        {{-x, -y, -z}, {-x, y, -z}, {-x, -y, z}, {-x, y, z}, {1, 0, 0}},  // west
+        {{-x, -y, -z}, {-x, -y, z}, {x, -y, -z}, {x, -y, z}, {0, 1, 0}},  // floor, top toward north
+        {{x, y, -z}, {x, y, z}, {-x, y, -z}, {-x, y, z}, {0, 1, 0}},      // ceiling, top toward north
     };
     for (int i = 0; i < 6; ++i) {
         const Corners& w = walls[i];

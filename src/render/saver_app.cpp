@@ -138,4 +138,7 @@ HRESULT SaverApp::InitSceneOnce()
     return S_OK;
 }
 
-HRESULT SaverApp::StepFrame() { return ::StepFrame(sceneState); }
+HRESULT SaverApp::StepFrame()
+{
+    return ::StepFrame(sceneState);
+}

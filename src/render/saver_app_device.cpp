@@ -7,7 +7,10 @@
 #include "scene/device_resources.h"
 #include "scene/scene_state.h"
 
-HRESULT SaverApp::CheckDeviceCaps(D3DCAPS9*, DWORD, D3DFORMAT) { return S_OK; }
+HRESULT SaverApp::CheckDeviceCaps(D3DCAPS9*, DWORD, D3DFORMAT)
+{
+    return S_OK;
+}
 
 HRESULT SaverApp::CreateDeviceObjects()
 {

@@ -6,12 +6,14 @@
 
 namespace {
 
-IconResource MainIcon() {
+IconResource MainIcon()
+{
     return {IDI_MAIN_ICON, kProgramIconSize, kProgramIconSize,
             std::vector<uint32_t>(std::begin(kProgramIconPixels), std::end(kProgramIconPixels))};
 }
 
-MenuResource MainMenu() {
+MenuResource MainMenu()
+{
     return {IDR_MENU,
             {{"&File",
               {{MF_STRING, IDM_CHANGEDEVICE, "Config &display...\tF2"},
@@ -20,14 +22,16 @@ MenuResource MainMenu() {
                {MF_STRING, IDM_EXIT, "E&xit\tESC"}}}}};
 }
 
-AcceleratorTableResource MainAccelerators() {
+AcceleratorTableResource MainAccelerators()
+{
     return {IDR_MAIN_ACCEL,
             {{FVIRTKEY | FNOINVERT, VK_ESCAPE, IDM_EXIT},
              {FVIRTKEY | FALT | FNOINVERT, VK_RETURN, IDM_TOGGLEFULLSCREEN},
              {FVIRTKEY | FALT | FNOINVERT, 'X', IDM_EXIT}}};
 }
 
-BitmapResource PreviewBitmap() {
+BitmapResource PreviewBitmap()
+{
     return {IDB_SMALLWND, kPreviewBitmapWidth, kPreviewBitmapHeight,
             std::vector<BYTE>(std::begin(kPreviewBitmapPixels), std::end(kPreviewBitmapPixels)),
             std::vector<COLORREF>(std::begin(kPreviewBitmapPalette), std::end(kPreviewBitmapPalette))};
@@ -35,6 +39,7 @@ BitmapResource PreviewBitmap() {
 
 }  // namespace
 
-ProgramResources BuiltInResources() {
+ProgramResources BuiltInResources()
+{
     return {{MainIcon()}, {MainMenu()}, {MainAccelerators()}, {PreviewBitmap()}};
 }

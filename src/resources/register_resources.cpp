@@ -1,3 +1,6 @@
 #include "resources/program_resources.h"
 
-void RegisterBuiltInResources() { RegisterProgramResources(BuiltInResources()); }
+void RegisterBuiltInResources()
+{
+    RegisterProgramResources(BuiltInResources());
+}

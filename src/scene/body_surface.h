@@ -19,22 +19,18 @@ struct Profile {
 };
 
 // Height above the centreline; below it the body is 0.7 times as deep.
-inline constexpr Profile heightProfile{{{0.0f, 0.0f, 0.0f, 4.0f},
-                                        {9.0f, 3.0f, 13.0f, 0.0f},
-                                        {21.0f, 0.96f, 4.0f, 0.0f},
-                                        {25.0f, 3.45f, 5.0f, 2.0f}}};
+inline constexpr Profile heightProfile{
+    {{0.0f, 0.0f, 0.0f, 4.0f}, {9.0f, 3.0f, 13.0f, 0.0f}, {21.0f, 0.96f, 4.0f, 0.0f}, {25.0f, 3.45f, 5.0f, 2.0f}}};
 
 // Half width of the body.
-inline constexpr Profile widthProfile{{{0.0f, 0.0f, 0.0f, 4.0f},
-                                       {9.0f, 1.5f, 13.0f, 0.0f},
-                                       {21.0f, 0.3f, 5.0f, -0.5f},
-                                       {25.0f, 0.0f, 7.0f, 0.0f}}};
+inline constexpr Profile widthProfile{
+    {{0.0f, 0.0f, 0.0f, 4.0f}, {9.0f, 1.5f, 13.0f, 0.0f}, {21.0f, 0.3f, 5.0f, -0.5f}, {25.0f, 0.0f, 7.0f, 0.0f}}};
 
 // Depth of each ring behind the nose tip: finer at the nose and at the fork.
 inline constexpr float kRingDepths[kSheetRings] = {
-    0.0f,  0.05f, 0.1f,  0.2f,  0.3f,  0.5f,  1.0f,  1.5f,  2.0f,  2.5f,   3.0f,  3.5f,  4.0f,  4.5f,
-    5.0f,  6.0f,  7.0f,  8.0f,  8.5f,  9.0f,  9.5f,  10.0f, 10.5f, 11.0f,  11.5f, 12.0f, 12.5f, 13.0f,
-    13.5f, 14.0f, 14.5f, 15.0f, 15.5f, 16.0f, 16.5f, 17.0f, 17.5f, 18.0f,  18.5f, 19.0f, 19.5f, 20.0f,
+    0.0f,  0.05f,  0.1f,  0.2f,   0.3f,  0.5f,   1.0f,  1.5f,  2.0f,  2.5f,  3.0f,  3.5f,  4.0f,  4.5f,
+    5.0f,  6.0f,   7.0f,  8.0f,   8.5f,  9.0f,   9.5f,  10.0f, 10.5f, 11.0f, 11.5f, 12.0f, 12.5f, 13.0f,
+    13.5f, 14.0f,  14.5f, 15.0f,  15.5f, 16.0f,  16.5f, 17.0f, 17.5f, 18.0f, 18.5f, 19.0f, 19.5f, 20.0f,
     20.5f, 20.75f, 21.0f, 21.25f, 21.5f, 21.75f, 22.0f, 22.5f, 23.0f, 23.5f, 24.0f, 24.5f, 25.0f};
 
 // Rest positions of both halves; only needed while the scene is set up.

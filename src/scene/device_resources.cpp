@@ -49,8 +49,7 @@ HRESULT LoadWallTextures(IDirect3DDevice9* device, const char* prefix, IDirect3D
     return S_OK;
 }
 
-HRESULT CreateCubeMap(IDirect3DDevice9* device, const D3DCAPS9& caps, D3DFORMAT format,
-                      IDirect3DCubeTexture9** cubeMap)
+HRESULT CreateCubeMap(IDirect3DDevice9* device, const D3DCAPS9& caps, D3DFORMAT format, IDirect3DCubeTexture9** cubeMap)
 {
     *cubeMap = nullptr;
     if (caps.TextureCaps & D3DPTEXTURECAPS_CUBEMAP) {

@@ -15,19 +15,23 @@ struct DragAreaShape {
     float addend;
 };
 constexpr DragAreaShape kDragAreaShapes[kSliceCount] = {
-    {0.7f, 0.0f},   {0.7f, 0.0f},   {0.7f, 0.0f},   {1.0f, 0.0f},         {0.7f, 0.0f},
-    {0.7f, 0.0f},   {0.7f, 0.0f},   {0.7f, 0.0f},   {0.7f, 0.935f},       {0.7f, 1.65f},
-    {0.7f, 1.55f},  {0.7f, 1.45f},  {0.7f, 1.35f},  {0.7f, 1.25f},        {0.7f, 1.15f},
-    {0.7f, 1.05f},  {0.75f, 1.7f},  {0.8f, 2.1750002f}, {0.85f, 1.1750001f}, {0.9f, 0.16f},
-    {0.95f, 0.0f},  {1.0f, 0.0f},   {1.0f, 0.0f},   {1.0f, 0.0f},         {1.0f, -1.45f},
+    {0.7f, 0.0f},  {0.7f, 0.0f},   {0.7f, 0.0f},  {1.0f, 0.0f},       {0.7f, 0.0f},        {0.7f, 0.0f},  {0.7f, 0.0f},
+    {0.7f, 0.0f},  {0.7f, 0.935f}, {0.7f, 1.65f}, {0.7f, 1.55f},      {0.7f, 1.45f},       {0.7f, 1.35f}, {0.7f, 1.25f},
+    {0.7f, 1.15f}, {0.7f, 1.05f},  {0.75f, 1.7f}, {0.8f, 2.1750002f}, {0.85f, 1.1750001f}, {0.9f, 0.16f}, {0.95f, 0.0f},
+    {1.0f, 0.0f},  {1.0f, 0.0f},   {1.0f, 0.0f},  {1.0f, -1.45f},
 };
 
-Vec3 AlongZ(float z) { return {0.0f, 0.0f, z}; }
+Vec3 AlongZ(float z)
+{
+    return {0.0f, 0.0f, z};
+}
 
-void BuildSkeleton(SceneState& s) {
+void BuildSkeleton(SceneState& s)
+{
     s.snoutExtension = 7.0f;
     const float arcLengths[kArcCount] = {6.0f, 4.0f, 4.0f, 2.0f, 2.0f};
-    for (int k = 0; k < kArcCount; ++k) s.arcLengths[k] = arcLengths[k];
+    for (int k = 0; k < kArcCount; ++k)
+        s.arcLengths[k] = arcLengths[k];
     s.jointSpacing[1] = s.arcLengths[0] / 2.0f + s.snoutExtension;
     for (int k = 2; k <= 5; ++k) {
         s.jointSpacing[k] = s.arcLengths[k - 2] / 2.0f + s.arcLengths[k - 1] / 2.0f;
@@ -37,17 +41,22 @@ void BuildSkeleton(SceneState& s) {
     s.joints[1] = AlongZ(s.arcLengths[0] / 2.0f);
     s.joints[0] = s.joints[1] + AlongZ(s.jointSpacing[1]);
     s.joints[2] = AlongZ(-s.arcLengths[1] / 2.0f);
-    for (int k = 3; k < kJointCount; ++k) s.joints[k] = s.joints[k - 1] - AlongZ(s.jointSpacing[k]);
-    for (Vec3& v : s.jointVelocities) v = {0.0f, 0.0f, 0.0f};
-    for (Vec3& d : s.segmentDirections) d = {0.0f, 0.0f, 1.0f};
+    for (int k = 3; k < kJointCount; ++k)
+        s.joints[k] = s.joints[k - 1] - AlongZ(s.jointSpacing[k]);
+    for (Vec3& v : s.jointVelocities)
+        v = {0.0f, 0.0f, 0.0f};
+    for (Vec3& d : s.segmentDirections)
+        d = {0.0f, 0.0f, 1.0f};
 }
 
 // Slice centres of every arc: the head arc toward the nose, the body arcs
 // toward the tail.
-void BuildArcs(SceneState& s) {
+void BuildArcs(SceneState& s)
+{
     float h = s.arcLengths[0] / kSlicesPerArc;
     s.headArc[0] = AlongZ(h / 2.0f);
-    for (int k = 1; k < kSlicesPerArc; ++k) s.headArc[k] = s.headArc[k - 1] + AlongZ(h);
+    for (int k = 1; k < kSlicesPerArc; ++k)
+        s.headArc[k] = s.headArc[k - 1] + AlongZ(h);
     s.headArc[kSlicesPerArc] = s.headArc[kSlicesPerArc - 1] + AlongZ(h / 2.0f + s.snoutExtension);
 
     Vec3 start{0.0f, 0.0f, 0.0f};
@@ -55,20 +64,26 @@ void BuildArcs(SceneState& s) {
     for (int arc = 1; arc < kArcCount; ++arc) {
         h = s.arcLengths[arc] / kSlicesPerArc;
         s.bodyArcs[n++] = start - AlongZ(h / 2.0f);
-        for (int k = 1; k < kSlicesPerArc; ++k, ++n) s.bodyArcs[n] = s.bodyArcs[n - 1] - AlongZ(h);
+        for (int k = 1; k < kSlicesPerArc; ++k, ++n)
+            s.bodyArcs[n] = s.bodyArcs[n - 1] - AlongZ(h);
         start = s.bodyArcs[n - 1] - AlongZ(h / 2.0f);
     }
     s.bodyArcs[n] = start;
 
-    for (int k = 0; k < kHeadArcPoints; ++k) s.centreline[k] = s.headArc[kHeadArcPoints - 1 - k];
-    for (int k = 0; k < kBodyArcPoints; ++k) s.centreline[kHeadArcPoints + k] = s.bodyArcs[k];
+    for (int k = 0; k < kHeadArcPoints; ++k)
+        s.centreline[k] = s.headArc[kHeadArcPoints - 1 - k];
+    for (int k = 0; k < kBodyArcPoints; ++k)
+        s.centreline[kHeadArcPoints + k] = s.bodyArcs[k];
 }
 
-void ShiftCentreline(SceneState& s, const Vec3& by) {
-    for (Vec3& p : s.centreline) p += by;
+void ShiftCentreline(SceneState& s, const Vec3& by)
+{
+    for (Vec3& p : s.centreline)
+        p += by;
 }
 
-void BuildSegmentFrames(SceneState& s) {
+void BuildSegmentFrames(SceneState& s)
+{
     for (int k = 0; k < kCentreSegments; ++k) {
         s.centreTangents[k] = Normalize(s.centreline[k] - s.centreline[k + 1]);
         s.centreUps[k] = {0.0f, 1.0f, 0.0f};
@@ -76,13 +91,15 @@ void BuildSegmentFrames(SceneState& s) {
     }
 }
 
-Vec3 PointOnSegment(const SceneState& s, int segment, float offset) {
+Vec3 PointOnSegment(const SceneState& s, int segment, float offset)
+{
     return s.centreline[segment] + offset * s.centreTangents[segment];
 }
 
 }  // namespace
 
-void BuildRestPose(SceneState& s) {
+void BuildRestPose(SceneState& s)
+{
     BuildSkeleton(s);
     BuildArcs(s);
 
@@ -149,7 +166,8 @@ void BuildRestPose(SceneState& s) {
     }
 
     ShiftCentreline(s, -massCentre);
-    for (Vec3& joint : s.joints) joint -= massCentre;
+    for (Vec3& joint : s.joints)
+        joint -= massCentre;
     s.localOffset = {0.0f, 0.0f, 0.0f};
 
     for (int k = 0; k < kSliceCount; ++k) {

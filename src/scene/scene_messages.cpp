@@ -4,7 +4,8 @@
 
 namespace {
 
-void WriteToStderr(const char* text, const char* caption) {
+void WriteToStderr(const char* text, const char* caption)
+{
     std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
 }
 
@@ -12,8 +13,12 @@ SceneMessageHandler messageHandler = WriteToStderr;
 
 }  // namespace
 
-void SetSceneMessageHandler(SceneMessageHandler handler) {
+void SetSceneMessageHandler(SceneMessageHandler handler)
+{
     messageHandler = handler ? handler : WriteToStderr;
 }
 
-void ShowSceneMessage(const char* text, const char* caption) { messageHandler(text, caption); }
+void ShowSceneMessage(const char* text, const char* caption)
+{
+    messageHandler(text, caption);
+}

@@ -5,9 +5,13 @@ namespace {
 uint32_t randomState = 1;
 }  // namespace
 
-void SeedSceneRandom(uint32_t seed) { randomState = seed; }
+void SeedSceneRandom(uint32_t seed)
+{
+    randomState = seed;
+}
 
-int SceneRand() {
+int SceneRand()
+{
     randomState = randomState * 214013u + 2531011u;
     return static_cast<int>((randomState >> 16) & 0x7FFFu);
 }

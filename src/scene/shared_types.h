@@ -10,18 +10,27 @@ using Vec3 = D3DXVECTOR3;
 using Vec2 = D3DXVECTOR2;
 using Matrix4 = D3DXMATRIX;
 
-inline float Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline float Dot(const Vec3& a, const Vec3& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 
-inline Vec3 Cross(const Vec3& a, const Vec3& b) {
+inline Vec3 Cross(const Vec3& a, const Vec3& b)
+{
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
-inline float Length(const Vec3& v) { return std::sqrt(Dot(v, v)); }
+inline float Length(const Vec3& v)
+{
+    return std::sqrt(Dot(v, v));
+}
 
 // The zero vector stays zero rather than turning into NaNs.
-inline Vec3 Normalize(const Vec3& v) {
+inline Vec3 Normalize(const Vec3& v)
+{
     float length = Length(v);
-    if (length == 0.0f) return {0.0f, 0.0f, 0.0f};
+    if (length == 0.0f)
+        return {0.0f, 0.0f, 0.0f};
     return {v.x / length, v.y / length, v.z / length};
 }
 

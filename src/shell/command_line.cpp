@@ -19,10 +19,22 @@ struct SwitchEntry {
 
 // Searched in this order, so "-c" beats "/s" wherever each one stands.
 constexpr SwitchEntry switchTable[] = {
-    {"-c", SaverMode::Configure}, {"-C", SaverMode::Configure}, {"/c", SaverMode::Configure}, {"/C", SaverMode::Configure},
-    {"-p", SaverMode::Preview}, {"-P", SaverMode::Preview}, {"/p", SaverMode::Preview}, {"/P", SaverMode::Preview},
-    {"-s", SaverMode::Run}, {"-S", SaverMode::Run}, {"/s", SaverMode::Run}, {"/S", SaverMode::Run},
-    {"-a", SaverMode::ChangePassword}, {"-A", SaverMode::ChangePassword}, {"/a", SaverMode::ChangePassword}, {"/A", SaverMode::ChangePassword},
+    {"-c", SaverMode::Configure},
+    {"-C", SaverMode::Configure},
+    {"/c", SaverMode::Configure},
+    {"/C", SaverMode::Configure},
+    {"-p", SaverMode::Preview},
+    {"-P", SaverMode::Preview},
+    {"/p", SaverMode::Preview},
+    {"/P", SaverMode::Preview},
+    {"-s", SaverMode::Run},
+    {"-S", SaverMode::Run},
+    {"/s", SaverMode::Run},
+    {"/S", SaverMode::Run},
+    {"-a", SaverMode::ChangePassword},
+    {"-A", SaverMode::ChangePassword},
+    {"/a", SaverMode::ChangePassword},
+    {"/A", SaverMode::ChangePassword},
 };
 
 }  // namespace

@@ -68,8 +68,8 @@ bool OpenPreviewWindow(HINSTANCE instance, int show)
     previewWidth = parentRect.right - parentRect.left;
     previewHeight = parentRect.bottom - parentRect.top;
 
-    HWND preview = CreateWindowExA(0, windowClassName, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-                                   0, 0, previewWidth, previewHeight, parentWindow, nullptr, instance, nullptr);
+    HWND preview = CreateWindowExA(0, windowClassName, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0,
+                                   0, previewWidth, previewHeight, parentWindow, nullptr, instance, nullptr);
     if (preview == nullptr)
         return false;
     ShowWindow(preview, show);

@@ -26,10 +26,10 @@ Vec3 CheckedUnit(const Vec3& v)
 struct FinShape {
     int firstRing;
     int stations;
-    int column;          // column of the base row
-    int acrossColumn;    // column the across direction is taken at
+    int column;        // column of the base row
+    int acrossColumn;  // column the across direction is taken at
     float baseHeight;
-    bool underneath;     // rear fin: the cross products are taken in mirrored order
+    bool underneath;  // rear fin: the cross products are taken in mirrored order
 };
 
 // The stations of a fin (at most 21) and its strips.

@@ -20,9 +20,8 @@ void EdgeNormals(const Vec3 (&edge)[11], const Vec3 (&rungs)[11], Vec3 (&normals
     normals[10] = Unit(Cross(step[9], rungs[10]));
 }
 
-void BuildWeb(float inner, float outer, const Vec3& backward, const Vec3& side, const Vec3& up,
-              const SheetVertex* half, Vec3 (&upper)[11], Vec3 (&lower)[11], SheetVertex* strip,
-              SheetVertex* reversed)
+void BuildWeb(float inner, float outer, const Vec3& backward, const Vec3& side, const Vec3& up, const SheetVertex* half,
+              Vec3 (&upper)[11], Vec3 (&lower)[11], SheetVertex* strip, SheetVertex* reversed)
 {
     Vec3 upperDir[10], lowerDir[10];
     for (int j = 0; j < 10; ++j) {

@@ -9,8 +9,8 @@
 namespace {
 
 constexpr float kPi = 3.14159265f;
-constexpr float kRestAngle = 0.15707964f;    // 9 degrees
-constexpr float kSpreadAngle = 1.7278759f;   // 99 degrees
+constexpr float kRestAngle = 0.15707964f;   // 9 degrees
+constexpr float kSpreadAngle = 1.7278759f;  // 99 degrees
 constexpr float kTenthDegree = 0.0017453292f;
 constexpr int kRootRing = 14;
 
@@ -105,9 +105,9 @@ void MoveSideFins(SceneState& scene, StepLocals& locals)
 
     const bool firstStep = scene.firstStep != 0;
     const float dt = scene.stepSeconds;
-    MoveFin({scene.leftFinAngle, scene.leftFinRate, scene.leftFinOuterAngle, scene.leftFinTip,
-             scene.leftFinTipVelocity, scene.leftFinFolded, scene.leftFinFoldedPose, scene.leftFinSpread,
-             scene.leftFinUnfold, left, -locals.finRight},
+    MoveFin({scene.leftFinAngle, scene.leftFinRate, scene.leftFinOuterAngle, scene.leftFinTip, scene.leftFinTipVelocity,
+             scene.leftFinFolded, scene.leftFinFoldedPose, scene.leftFinSpread, scene.leftFinUnfold, left,
+             -locals.finRight},
             locals.finBackward, firstStep, dt);
     MoveFin({scene.rightFinAngle, scene.rightFinRate, scene.rightFinOuterAngle, scene.rightFinTip,
              scene.rightFinTipVelocity, scene.rightFinFolded, scene.rightFinFoldedPose, scene.rightFinSpread,

@@ -31,8 +31,8 @@ void StepBendOscillator(SceneState& scene)
         const float x = scene.bendAngle;
         const float v = scene.bendRate;
         const float c = scene.strokeCommand;
-        const float force = -20.0f * k * k * k * x + 30.0f * k * k * c / (1.0f + 0.03f * x * x) -
-                            5.0f * k * k * std::sqrt(k) * v;
+        const float force =
+            -20.0f * k * k * k * x + 30.0f * k * k * c / (1.0f + 0.03f * x * x) - 5.0f * k * k * std::sqrt(k) * v;
         const float a = force / (10.0f * scene.unitMass);
         scene.bendRate = v + a * h;
         scene.bendAngle = x + scene.bendRate * h;
@@ -56,7 +56,8 @@ void MoveSpineJoints(SceneState& scene, StepLocals& locals)
     const float headAngle = 0.12217305f * scene.bendAngle;
     joint[0] = joint[1] + spacing[1] * (std::cos(headAngle / 2.0f) * m + std::sin(headAngle / 2.0f) * s);
 
-    const float swingForce = 20.0f * k * k * k * (headAngle - scene.tailSwing) - 5.0f * k * std::sqrt(k) * scene.tailSwingRate;
+    const float swingForce =
+        20.0f * k * k * k * (headAngle - scene.tailSwing) - 5.0f * k * std::sqrt(k) * scene.tailSwingRate;
     scene.tailSwingRate += swingForce * dt;
     scene.tailSwing += scene.tailSwingRate * dt;
 

@@ -34,16 +34,16 @@ inline Vec3 Unit(const Vec3& v)
 // Uniform draw in [0, 1] from the scene's generator.
 float UnitRandom();
 
-void MoveWanderTarget(SceneState& scene);                          // stage 2
-void ReadPointerActivity(SceneState& scene, StepLocals& locals);   // stage 3
-void RunBehaviour(SceneState& scene);                              // stage 4
-void StepBendOscillator(SceneState& scene);                        // stage 5
-void ReoriginLocalFrame(SceneState& scene, StepLocals& locals);    // stage 6
-void MoveSpineJoints(SceneState& scene, StepLocals& locals);       // stage 7
+void MoveWanderTarget(SceneState& scene);                               // stage 2
+void ReadPointerActivity(SceneState& scene, StepLocals& locals);        // stage 3
+void RunBehaviour(SceneState& scene);                                   // stage 4
+void StepBendOscillator(SceneState& scene);                             // stage 5
+void ReoriginLocalFrame(SceneState& scene, StepLocals& locals);         // stage 6
+void MoveSpineJoints(SceneState& scene, StepLocals& locals);            // stage 7
 void BuildCentrelineArcs(SceneState& scene, const StepLocals& locals);  // stage 8
-void MoveRigidBody(SceneState& scene);                             // stage 9
+void MoveRigidBody(SceneState& scene);                                  // stage 9
 void TwistTailAndSkin(SceneState& scene, const StepLocals& locals);     // stage 10
-void MoveSideFins(SceneState& scene, StepLocals& locals);          // stage 11, first half
-void BuildSideFinWebs(SceneState& scene, StepLocals& locals);      // stage 11, second half
+void MoveSideFins(SceneState& scene, StepLocals& locals);               // stage 11, first half
+void BuildSideFinWebs(SceneState& scene, StepLocals& locals);           // stage 11, second half
 void ApplyWaterForces(SceneState& scene, const StepLocals& locals);     // stage 12
-void BuildMedianFins(SceneState& scene);                           // stage 13
+void BuildMedianFins(SceneState& scene);                                // stage 13

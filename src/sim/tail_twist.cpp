@@ -26,14 +26,15 @@ void SkinHalf(SheetVertex* verts, const int32_t* segments, const Vec3* local, co
         const int k = segments[i];
         const Vec3& l = local[i];
         const Vec3& m = normalLocal[i];
-        verts[i].position = scene.centreline[k] + l.x * scene.centreSides[k] + l.y * scene.centreUps[k] +
-                            l.z * scene.centreTangents[k];
+        verts[i].position =
+            scene.centreline[k] + l.x * scene.centreSides[k] + l.y * scene.centreUps[k] + l.z * scene.centreTangents[k];
         verts[i].normal = m.x * scene.centreSides[k] + m.y * scene.centreUps[k] + m.z * scene.centreTangents[k];
     }
     // Smooth the normals across the seams of the tail's rings.
     for (int ring : {43, 45, 47}) {
         for (int c = 0; c < kSheetColumns; ++c) {
-            const Vec3 sum = verts[(ring - 1) * kSheetColumns + c].normal + verts[(ring + 1) * kSheetColumns + c].normal;
+            const Vec3 sum =
+                verts[(ring - 1) * kSheetColumns + c].normal + verts[(ring + 1) * kSheetColumns + c].normal;
             verts[ring * kSheetColumns + c].normal = Unit(sum);
         }
     }
@@ -65,7 +66,8 @@ void TwistTailAndSkin(SceneState& scene, const StepLocals& locals)
         Turn(t[i], u[i], -pitch);
 
     const float sideY = scene.worldSide.y;
-    scene.twistDrive = 3000.0f * sideY * sideY * sideY + 6000.0f * sideY - 15000.0f * scene.turnCommand * scene.pitchCommand;
+    scene.twistDrive =
+        3000.0f * sideY * sideY * sideY + 6000.0f * sideY - 15000.0f * scene.turnCommand * scene.pitchCommand;
     if (scene.userInteracting)
         scene.twistDrive = locals.pointerSwerve;
 

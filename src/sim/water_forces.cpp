@@ -98,7 +98,8 @@ void ApplyWaterForces(SceneState& scene, const StepLocals& locals)
         const float speed = Dot(scene.dragPointMotion[k], scene.dragPointSides[k]) / dt;
         scene.dragPointNormalSpeed[k] = speed;
         scene.dragPointNormalSpeedSq[k] = speed < 0.0f ? -(speed * speed) : speed * speed;
-        scene.dragPointForces[k] = -scene.dragPointSides[k] * ((8.0f * speed + scene.dragPointNormalSpeedSq[k]) * scene.dragPointArea[k]);
+        scene.dragPointForces[k] =
+            -scene.dragPointSides[k] * ((8.0f * speed + scene.dragPointNormalSpeedSq[k]) * scene.dragPointArea[k]);
         force += scene.dragPointForces[k];
     }
     force += scene.leftWebForce;

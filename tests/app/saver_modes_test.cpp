@@ -56,8 +56,8 @@ protected:
             Window child;
             int x = -1, y = -1;
             if (XGetWindowAttributes(display, window, &attributes) &&
-                XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child) &&
-                x == 0 && y == 0 && attributes.width == DisplayWidth(display, screen) &&
+                XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child) && x == 0 &&
+                y == 0 && attributes.width == DisplayWidth(display, screen) &&
                 attributes.height == DisplayHeight(display, screen))
                 return true;
             std::this_thread::sleep_for(50ms);
@@ -155,11 +155,8 @@ struct EndCase {
 TEST_F(SaverTest, RunModeFillsTheScreenAndEndsOnEveryWayOut)
 {
     const EndCase cases[] = {
-        {"Esc", "key Escape"},
-        {"Alt+X", "key alt+x"},
-        {"any other key", "key q"},
-        {"the wheel", "click 5"},
-        {"window manager close", ""},
+        {"Esc", "key Escape"},    {"Alt+X", "key alt+x"},       {"any other key", "key q"},
+        {"the wheel", "click 5"}, {"window manager close", ""},
     };
     for (const EndCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -64,9 +64,9 @@ Window WaitFor(Display* display, Test test, std::chrono::milliseconds limit)
 
 }  // namespace
 
-SaverProcess::SaverProcess(const std::vector<std::string>& args) : SaverProcess(std::string(QUIB_BIN_DIR) + "/quib", args)
-{
-}
+SaverProcess::SaverProcess(const std::vector<std::string>& args)
+    : SaverProcess(std::string(QUIB_BIN_DIR) + "/quib", args)
+{}
 
 SaverProcess::SaverProcess(const std::string& program, const std::vector<std::string>& args)
 {
@@ -123,10 +123,14 @@ Window WaitForSaverWindow(Display*, std::chrono::milliseconds limit)
 
 Window WaitForWindowNamed(Display* display, const char* name, std::chrono::milliseconds limit)
 {
-    return WaitFor(display, [&](Window w) { return HasName(display, w, name); }, limit);
+    return WaitFor(
+        display, [&](Window w) { return HasName(display, w, name); }, limit);
 }
 
-bool SaverWindowExists(Display*) { return FindWindowA(saverClass, nullptr) != nullptr; }
+bool SaverWindowExists(Display*)
+{
+    return FindWindowA(saverClass, nullptr) != nullptr;
+}
 
 void SendDeleteWindow(Display* display, Window window)
 {
@@ -141,4 +145,7 @@ void SendDeleteWindow(Display* display, Window window)
     XFlush(display);
 }
 
-bool Xdotool(const std::string& args) { return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) == 0; }
+bool Xdotool(const std::string& args)
+{
+    return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;
+}

@@ -31,8 +31,8 @@ protected:
     // Counts the pixels of a screen rectangle that pass the test.
     int Count(int x, int y, int width, int height, const std::function<bool(Pixel)>& test)
     {
-        XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, unsigned(width), unsigned(height),
-                                  AllPlanes, ZPixmap);
+        XImage* image =
+            XGetImage(display, DefaultRootWindow(display), x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
         if (image == nullptr)
             return -1;
         int count = 0;
@@ -140,7 +140,10 @@ struct BadPictureCase {
     const char* name;
     bool removed;  // else overwritten with text
 };
-void PrintTo(const BadPictureCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const BadPictureCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class BadPicture : public SceneRun, public ::testing::WithParamInterface<BadPictureCase> {
 protected:

@@ -89,7 +89,8 @@ TEST_F(DeviceChoiceTest, DisplayModeChoiceRules)
     for (const ModeChoiceCase& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedDirect3D scripted;
-        scripted.adapters.push_back({Mode(1024, 768, 60), c.modes, {{D3DDEVTYPE_HAL, ScriptedDirect3D::CapableCaps()}}});
+        scripted.adapters.push_back(
+            {Mode(1024, 768, 60), c.modes, {{D3DDEVTYPE_HAL, ScriptedDirect3D::CapableCaps()}}});
         RecordingApp shell;
         shell.enumerator.d3d = &scripted;
         ASSERT_EQ(shell.enumerator.Enumerate(), S_OK);
@@ -128,9 +129,9 @@ protected:
     void SetUp() override
     {
         DeviceChoiceTest::SetUp();
-        OneAdapter(Mode(1024, 768, 60), {Mode(1024, 768, 60)},
-                   {{D3DDEVTYPE_HAL, ScriptedDirect3D::CapableCaps()},
-                    {D3DDEVTYPE_REF, ScriptedDirect3D::CapableCaps()}});
+        OneAdapter(
+            Mode(1024, 768, 60), {Mode(1024, 768, 60)},
+            {{D3DDEVTYPE_HAL, ScriptedDirect3D::CapableCaps()}, {D3DDEVTYPE_REF, ScriptedDirect3D::CapableCaps()}});
         ASSERT_EQ(app.ChooseStartSettings(), S_OK);
     }
     void TearDown() override

@@ -77,9 +77,8 @@ TEST_F(DeviceEnumeratorTest, KeepsLargeEnoughModesOfAllowedFormatsSorted)
                             {{D3DDEVTYPE_HAL, ScriptedDirect3D::CapableCaps()}}});
     ASSERT_EQ(Enumerate(), S_OK);
     ASSERT_EQ(app.enumerator.adapters->Count(), 1u);
-    std::vector<D3DDISPLAYMODE> expected = {Mode(640, 480, 60, D3DFMT_R5G6B5), Mode(800, 600, 60),
-                                            Mode(800, 600, 75), Mode(800, 600, 60, D3DFMT_R5G6B5),
-                                            Mode(1024, 768, 60)};
+    std::vector<D3DDISPLAYMODE> expected = {Mode(640, 480, 60, D3DFMT_R5G6B5), Mode(800, 600, 60), Mode(800, 600, 75),
+                                            Mode(800, 600, 60, D3DFMT_R5G6B5), Mode(1024, 768, 60)};
     EXPECT_EQ(ModesOf(FirstAdapter()), expected);
     // Every adapter format of a combination is the format of a kept mode.
     for (DeviceCombination* combination : CombinationsOf(app.enumerator))
@@ -88,9 +87,9 @@ TEST_F(DeviceEnumeratorTest, KeepsLargeEnoughModesOfAllowedFormatsSorted)
 
 TEST_F(DeviceEnumeratorTest, AdapterWithoutUsableModesIsDroppedWindowedIncluded)
 {
-    d3d.adapters.push_back(
-        {Mode(600, 400, 60), {Mode(600, 400, 60), Mode(640, 480, 60, D3DFMT_A8R8G8B8)},
-         {{D3DDEVTYPE_HAL, ScriptedDirect3D::CapableCaps()}}});
+    d3d.adapters.push_back({Mode(600, 400, 60),
+                            {Mode(600, 400, 60), Mode(640, 480, 60, D3DFMT_A8R8G8B8)},
+                            {{D3DDEVTYPE_HAL, ScriptedDirect3D::CapableCaps()}}});
     ASSERT_EQ(Enumerate(), S_OK);
     EXPECT_EQ(app.enumerator.adapters->Count(), 0u);
     EXPECT_EQ(app.ChooseStartSettings(), D3DAPPERR_NOCOMPATIBLEDEVICES);
@@ -148,8 +147,7 @@ TEST_F(DeviceEnumeratorTest, CombinationListsFollowTheirOrders)
         EXPECT_EQ(Items<D3DMULTISAMPLE_TYPE>(combination->multisampleTypes),
                   std::vector<D3DMULTISAMPLE_TYPE>{D3DMULTISAMPLE_NONE});
         EXPECT_EQ(Items<VertexProcessingKind>(combination->vertexProcessingKinds),
-                  (std::vector<VertexProcessingKind>{VertexProcessingKind::PureHardware,
-                                                     VertexProcessingKind::Hardware,
+                  (std::vector<VertexProcessingKind>{VertexProcessingKind::PureHardware, VertexProcessingKind::Hardware,
                                                      VertexProcessingKind::Software}));
         std::vector<UINT> intervals = {D3DPRESENT_INTERVAL_IMMEDIATE, D3DPRESENT_INTERVAL_DEFAULT,
                                        D3DPRESENT_INTERVAL_ONE};

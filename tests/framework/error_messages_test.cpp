@@ -48,8 +48,10 @@ TEST(ErrorTextTest, EveryCodeHasItsMessage)
         {static_cast<HRESULT>(0x80070002u), "Could not load required media."},
         {static_cast<HRESULT>(0x8007000Eu), "Not enough memory."},
         {static_cast<HRESULT>(0x8876017Cu), "Not enough video memory."},
-        {static_cast<HRESULT>(0x82000002u), "Generic application error. Enable\ndebug output for detailed information."},
-        {static_cast<HRESULT>(0x8876086Cu), "Generic application error. Enable\ndebug output for detailed information."},
+        {static_cast<HRESULT>(0x82000002u),
+         "Generic application error. Enable\ndebug output for detailed information."},
+        {static_cast<HRESULT>(0x8876086Cu),
+         "Generic application error. Enable\ndebug output for detailed information."},
     };
     for (const CodeText& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.code);

@@ -1,6 +1,5 @@
 #include "framework/input_device_manager.h"
 
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>

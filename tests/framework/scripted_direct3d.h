@@ -157,8 +157,8 @@ public:
         *out = new ScriptedSurface(desc);
         return D3D_OK;
     }
-    HRESULT CreateTexture(UINT width, UINT height, UINT, DWORD, D3DFORMAT format, D3DPOOL,
-                          IDirect3DTexture9** out, HANDLE*) override
+    HRESULT CreateTexture(UINT width, UINT height, UINT, DWORD, D3DFORMAT format, D3DPOOL, IDirect3DTexture9** out,
+                          HANDLE*) override
     {
         textureSizes.push_back({width, height});
         textureFormats.push_back(format);
@@ -279,9 +279,8 @@ public:
     {
         D3DCAPS9 caps{};
         caps.DevCaps = D3DDEVCAPS_HWTRANSFORMANDLIGHT | D3DDEVCAPS_PUREDEVICE;
-        caps.PresentationIntervals = D3DPRESENT_INTERVAL_IMMEDIATE | D3DPRESENT_INTERVAL_ONE |
-                                     D3DPRESENT_INTERVAL_TWO | D3DPRESENT_INTERVAL_THREE |
-                                     D3DPRESENT_INTERVAL_FOUR;
+        caps.PresentationIntervals = D3DPRESENT_INTERVAL_IMMEDIATE | D3DPRESENT_INTERVAL_ONE | D3DPRESENT_INTERVAL_TWO |
+                                     D3DPRESENT_INTERVAL_THREE | D3DPRESENT_INTERVAL_FOUR;
         caps.MaxTextureWidth = 4096;
         caps.MaxTextureHeight = 4096;
         return caps;
@@ -312,8 +311,7 @@ public:
         *mode = adapters.at(adapter).desktop;
         return D3D_OK;
     }
-    HRESULT CheckDeviceType(UINT, D3DDEVTYPE, D3DFORMAT adapterFormat, D3DFORMAT backBufferFormat,
-                            BOOL) override
+    HRESULT CheckDeviceType(UINT, D3DDEVTYPE, D3DFORMAT adapterFormat, D3DFORMAT backBufferFormat, BOOL) override
     {
         // Back buffers of the adapter's own depth, as drivers usually answer.
         bool wide = adapterFormat == D3DFMT_X8R8G8B8 || adapterFormat == D3DFMT_A2R10G10B10;
@@ -323,12 +321,10 @@ public:
     }
     HRESULT CheckDeviceFormat(UINT, D3DDEVTYPE, D3DFORMAT, DWORD, D3DRESOURCETYPE, D3DFORMAT format) override
     {
-        return std::find(depthFormats.begin(), depthFormats.end(), format) != depthFormats.end()
-                   ? D3D_OK
-                   : D3DERR_NOTAVAILABLE;
+        return std::find(depthFormats.begin(), depthFormats.end(), format) != depthFormats.end() ? D3D_OK
+                                                                                                 : D3DERR_NOTAVAILABLE;
     }
-    HRESULT CheckDeviceMultiSampleType(UINT, D3DDEVTYPE, D3DFORMAT, BOOL, D3DMULTISAMPLE_TYPE type,
-                                       DWORD*) override
+    HRESULT CheckDeviceMultiSampleType(UINT, D3DDEVTYPE, D3DFORMAT, BOOL, D3DMULTISAMPLE_TYPE type, DWORD*) override
     {
         return type == D3DMULTISAMPLE_NONE ? D3D_OK : D3DERR_NOTAVAILABLE;
     }

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include <cstdlib>
 
 namespace {
@@ -24,8 +23,8 @@ protected:
         windowClass.lpfnWndProc = PlainWindowProc;
         windowClass.lpszClassName = "TextureFontScreenTest";
         RegisterClassA(&windowClass);
-        window = CreateWindowExA(0, "TextureFontScreenTest", "font", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 320,
-                                 120, nullptr, nullptr, nullptr, nullptr);
+        window = CreateWindowExA(0, "TextureFontScreenTest", "font", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 320, 120,
+                                 nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(window, nullptr);
         d3d = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(d3d, nullptr);

@@ -34,8 +34,8 @@ struct SizeCase {
 TEST_F(TextureFontTest, TextureSizeFollowsThePointHeightAndTheDeviceLimit)
 {
     const SizeCase cases[] = {
-        {12, 4096, 256, 1.0f}, {15, 4096, 256, 1.0f}, {16, 4096, 512, 1.0f},  {31, 4096, 1024, 1.0f},
-        {61, 4096, 2048, 1.0f}, {61, 1024, 1024, 0.5f},
+        {12, 4096, 256, 1.0f},  {15, 4096, 256, 1.0f},  {16, 4096, 512, 1.0f},
+        {31, 4096, 1024, 1.0f}, {61, 4096, 2048, 1.0f}, {61, 1024, 1024, 0.5f},
     };
     for (const SizeCase& c : cases) {
         SCOPED_TRACE(c.points);
@@ -144,7 +144,10 @@ TEST_F(TextureFontDrawTest, QuadsStartAtTheGivenPointWithTheColour)
 TEST_F(TextureFontDrawTest, BlanksAdvanceAndOtherBytesAreSkipped)
 {
     ASSERT_EQ(font.DrawString(0.0f, 0.0f, 0xFFFFFFFF, "AB"), S_OK);
-    ASSERT_EQ(font.DrawString(0.0f, 0.0f, 0xFFFFFFFF, "A\x80\x01\xFF" "B"), S_OK);
+    ASSERT_EQ(font.DrawString(0.0f, 0.0f, 0xFFFFFFFF,
+                              "A\x80\x01\xFF"
+                              "B"),
+              S_OK);
     ASSERT_EQ(font.DrawString(0.0f, 0.0f, 0xFFFFFFFF, "A B"), S_OK);
     ASSERT_EQ(device->draws.size(), 3u);
 

@@ -35,9 +35,8 @@ std::vector<SeenDraw> DrawsOf(const CallLog& log)
         else if (call.name == "effect.SetMatrix" && call.parameter == "matWorld") {
             world = call.matrix;
             worldSetInPass = true;
-        }
-        else if (call.name == "DrawPrimitiveUP" || call.name == "DrawIndexedPrimitiveUP" ||
-                 call.name == "mesh.DrawSubset")
+        } else if (call.name == "DrawPrimitiveUP" || call.name == "DrawIndexedPrimitiveUP" ||
+                   call.name == "mesh.DrawSubset")
             draws.push_back({call.name, call.data, call.second, call.stride, cull, world, worldSetInPass});
     }
     return draws;
@@ -148,7 +147,13 @@ TEST_F(CreatureDrawList, BodyTakesTheCreatureMaterialAndSpheresTheirOwn)
         float bodyPower;
     };
     const Case cases[] = {
-        {0, {0.2f, 0.4f, 0.9f, 0}, {0.2f, 0.4f, 0.9f, 1}, {0.2f, 0.4f, 0.9f, 1}, {0.6f, 0.6f, 0.6f, 1}, {1, 1, 1, 1}, 50},
+        {0,
+         {0.2f, 0.4f, 0.9f, 0},
+         {0.2f, 0.4f, 0.9f, 1},
+         {0.2f, 0.4f, 0.9f, 1},
+         {0.6f, 0.6f, 0.6f, 1},
+         {1, 1, 1, 1},
+         50},
         // Held by the user: everything flat white.
         {1, {0.2f, 0.4f, 0.9f, 0}, {1, 1, 1, 1}, {0, 0, 0, 0}, {1, 1, 1, 1}, {0, 0, 0, 0}, 0},
     };

@@ -35,12 +35,15 @@ public:
 
 struct LoadCase {
     const char* name;
-    const char* removed;      // file taken away, or null
-    const char* corrupted;    // file overwritten with text, or null
+    const char* removed;    // file taken away, or null
+    const char* corrupted;  // file overwritten with text, or null
     HRESULT result;
-    bool loaded[6];           // north, south, east, west, floor, ceiling
+    bool loaded[6];  // north, south, east, west, floor, ceiling
 };
-void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const LoadCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class WallTextureLoading : public testing::TestWithParam<LoadCase> {
 protected:

@@ -16,12 +16,18 @@ namespace {
 D3DXVECTOR3 FaceDirection(D3DCUBEMAP_FACES face, float s, float t)
 {
     switch (face) {
-    case D3DCUBEMAP_FACE_POSITIVE_X: return {1, -t, -s};
-    case D3DCUBEMAP_FACE_NEGATIVE_X: return {-1, -t, s};
-    case D3DCUBEMAP_FACE_POSITIVE_Y: return {s, 1, t};
-    case D3DCUBEMAP_FACE_NEGATIVE_Y: return {s, -1, -t};
-    case D3DCUBEMAP_FACE_POSITIVE_Z: return {s, -t, 1};
-    default: return {-s, -t, -1};
+    case D3DCUBEMAP_FACE_POSITIVE_X:
+        return {1, -t, -s};
+    case D3DCUBEMAP_FACE_NEGATIVE_X:
+        return {-1, -t, s};
+    case D3DCUBEMAP_FACE_POSITIVE_Y:
+        return {s, 1, t};
+    case D3DCUBEMAP_FACE_NEGATIVE_Y:
+        return {s, -1, -t};
+    case D3DCUBEMAP_FACE_POSITIVE_Z:
+        return {s, -t, 1};
+    default:
+        return {-s, -t, -1};
     }
 }
 
@@ -61,9 +67,9 @@ protected:
     {
         ASSERT_NE(window.device, nullptr);
         ASSERT_EQ(LoadWallTextures(window.device, QUIB_BIN_DIR "/", wallTextures), S_OK);
-        ASSERT_EQ(D3DXCreateRenderToEnvMap(window.device, 256, 1, window.backBuffer.Format, TRUE, D3DFMT_D16,
-                                           &renderer),
-                  S_OK);
+        ASSERT_EQ(
+            D3DXCreateRenderToEnvMap(window.device, 256, 1, window.backBuffer.Format, TRUE, D3DFMT_D16, &renderer),
+            S_OK);
         ASSERT_EQ(CreateCubeMap(window.device, window.caps, window.backBuffer.Format, &cubeMap), S_OK);
         SetSceneDeviceState(window.device, window.backBuffer);
     }

@@ -12,12 +12,13 @@
 
 struct LoggedCall {
     explicit LoggedCall(const char* name, const char* parameter = nullptr)
-        : name(name), parameter(parameter != nullptr ? parameter : "") {}
+        : name(name), parameter(parameter != nullptr ? parameter : "")
+    {}
 
-    std::string name;        // e.g. "SetRenderState", "effect.SetMatrix", "mesh.DrawSubset"
-    std::string parameter;   // effect parameter or technique name
-    DWORD first = 0;         // state, stage, index, primitive type, face, subset, pass
-    DWORD second = 0;        // value, primitive count
+    std::string name;            // e.g. "SetRenderState", "effect.SetMatrix", "mesh.DrawSubset"
+    std::string parameter;       // effect parameter or technique name
+    DWORD first = 0;             // state, stage, index, primitive type, face, subset, pass
+    DWORD second = 0;            // value, primitive count
     const void* data = nullptr;  // vertex data, texture, material
     UINT vertexCount = 0;
     UINT stride = 0;

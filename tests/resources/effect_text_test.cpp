@@ -6,9 +6,13 @@
 
 namespace {
 
-std::string_view Text() { return {effectText, effectTextLength}; }
+std::string_view Text()
+{
+    return {effectText, effectTextLength};
+}
 
-TEST(EffectText, IsTheWholeSourceWithUnixLineEndsAndNoTerminatorCounted) {
+TEST(EffectText, IsTheWholeSourceWithUnixLineEndsAndNoTerminatorCounted)
+{
     EXPECT_EQ(effectTextLength, 1254u);
     EXPECT_EQ(effectText[effectTextLength], '\0');
     EXPECT_EQ(Text().find('\0'), std::string_view::npos);
@@ -17,12 +21,12 @@ TEST(EffectText, IsTheWholeSourceWithUnixLineEndsAndNoTerminatorCounted) {
     EXPECT_TRUE(Text().ends_with("ColorArg1[0] = Texture;\n}\n}\n"));
 }
 
-TEST(EffectText, CubeTechniqueCarriesTheParametersTheSceneSets) {
-    for (std::string_view line : {"technique Cube\n{\npass P0\n", "WorldTransform[0] = <matWorld>;\n",
-                                  "ViewTransform = <matView>;\n", "ProjectionTransform = <matProject>;\n",
-                                  "Texture[0] = <texCubeMap>;\n",
-                                  "TexCoordIndex[0] = CameraSpaceReflectionVector;\n",
-                                  "TextureTransformFlags[0] = Count3;\n"}) {
+TEST(EffectText, CubeTechniqueCarriesTheParametersTheSceneSets)
+{
+    for (std::string_view line :
+         {"technique Cube\n{\npass P0\n", "WorldTransform[0] = <matWorld>;\n", "ViewTransform = <matView>;\n",
+          "ProjectionTransform = <matProject>;\n", "Texture[0] = <texCubeMap>;\n",
+          "TexCoordIndex[0] = CameraSpaceReflectionVector;\n", "TextureTransformFlags[0] = Count3;\n"}) {
         EXPECT_NE(Text().find(line), std::string_view::npos) << line;
     }
 }

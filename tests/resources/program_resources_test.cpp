@@ -8,7 +8,8 @@
 
 namespace {
 
-TEST(ProgramResources, MenuHasTheFileCommands) {
+TEST(ProgramResources, MenuHasTheFileCommands)
+{
     const ProgramResources resources = BuiltInResources();
     ASSERT_EQ(resources.menus.size(), 1u);
     const MenuResource& menu = resources.menus[0];
@@ -33,7 +34,8 @@ TEST(ProgramResources, MenuHasTheFileCommands) {
     }
 }
 
-TEST(ProgramResources, AcceleratorsTurnEscAltEnterAndAltXIntoCommands) {
+TEST(ProgramResources, AcceleratorsTurnEscAltEnterAndAltXIntoCommands)
+{
     const ProgramResources resources = BuiltInResources();
     ASSERT_EQ(resources.acceleratorTables.size(), 1u);
     EXPECT_EQ(resources.acceleratorTables[0].id, 113);
@@ -52,7 +54,8 @@ TEST(ProgramResources, AcceleratorsTurnEscAltEnterAndAltXIntoCommands) {
     }
 }
 
-TEST(ProgramResources, IconIsTheCreatureOnAClearGround) {
+TEST(ProgramResources, IconIsTheCreatureOnAClearGround)
+{
     const ProgramResources resources = BuiltInResources();
     ASSERT_EQ(resources.icons.size(), 1u);
     const IconResource& icon = resources.icons[0];
@@ -68,7 +71,8 @@ TEST(ProgramResources, IconIsTheCreatureOnAClearGround) {
     EXPECT_EQ(icon.argbPixels[0] >> 24, 0u) << "corner";
 }
 
-TEST(ProgramResources, PreviewBitmapIsAnIndexedPictureOfTheCreatureInWater) {
+TEST(ProgramResources, PreviewBitmapIsAnIndexedPictureOfTheCreatureInWater)
+{
     const ProgramResources resources = BuiltInResources();
     ASSERT_EQ(resources.bitmaps.size(), 1u);
     const BitmapResource& bitmap = resources.bitmaps[0];

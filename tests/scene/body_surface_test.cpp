@@ -8,9 +8,13 @@
 
 namespace {
 
-int Index(int ring, int column) { return 19 * ring + column; }
+int Index(int ring, int column)
+{
+    return 19 * ring + column;
+}
 
-TEST(Profile, ValuesAtKeysAndBetween) {
+TEST(Profile, ValuesAtKeysAndBetween)
+{
     struct Case {
         const char* name;
         const Profile& profile;
@@ -41,14 +45,17 @@ TEST(Profile, ValuesAtKeysAndBetween) {
 
 // Tangents equal to the chord make the Hermite segment the straight line
 // y = 2x, so the bisection must land on it within its tolerance.
-TEST(Profile, BisectionFindsTheDepthOnTheCurve) {
+TEST(Profile, BisectionFindsTheDepthOnTheCurve)
+{
     const ProfileKey k0{0.0f, 0.0f, 10.0f, 20.0f};
     const ProfileKey k1{10.0f, 20.0f, 10.0f, 20.0f};
-    for (float x : {0.3f, 2.5f, 5.0f, 7.77f, 9.99f}) EXPECT_NEAR(EvalHermiteAtX(k0, k1, x), 2.0f * x, 0.002f) << x;
+    for (float x : {0.3f, 2.5f, 5.0f, 7.77f, 9.99f})
+        EXPECT_NEAR(EvalHermiteAtX(k0, k1, x), 2.0f * x, 0.002f) << x;
 }
 
 // Outside the segment no s matches; the search must still end.
-TEST(Profile, DepthOutsideTheSegmentEndsAtTheNearerKey) {
+TEST(Profile, DepthOutsideTheSegmentEndsAtTheNearerKey)
+{
     const ProfileKey& k0 = widthProfile.keys[2];
     const ProfileKey& k1 = widthProfile.keys[3];
     EXPECT_NEAR(EvalHermiteAtX(k0, k1, 10.0f), k0.y, 1e-4f);
@@ -59,12 +66,14 @@ TEST(Profile, DepthOutsideTheSegmentEndsAtTheNearerKey) {
 
 class BodySurface : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite()
+    {
         state = new SceneState();
         rest = new BodyRestShape();
         BuildBodySurface(*state, *rest);
     }
-    static void TearDownTestSuite() {
+    static void TearDownTestSuite()
+    {
         delete state;
         delete rest;
     }
@@ -74,7 +83,8 @@ protected:
 SceneState* BodySurface::state = nullptr;
 BodyRestShape* BodySurface::rest = nullptr;
 
-TEST_F(BodySurface, HalvesAreExactMirrors) {
+TEST_F(BodySurface, HalvesAreExactMirrors)
+{
     for (int i = 0; i < kSheetVertexCount; ++i) {
         ASSERT_EQ(rest->right[i].x, -rest->left[i].x) << i;
         ASSERT_EQ(rest->right[i].y, rest->left[i].y) << i;
@@ -88,7 +98,8 @@ TEST_F(BodySurface, HalvesAreExactMirrors) {
     }
 }
 
-TEST_F(BodySurface, NoseIsOnePointFacingForward) {
+TEST_F(BodySurface, NoseIsOnePointFacingForward)
+{
     for (int c = 0; c < 19; ++c) {
         const Vec3& p = rest->left[Index(0, c)];
         EXPECT_EQ(p.x, 0.0f);
@@ -103,7 +114,8 @@ TEST_F(BodySurface, NoseIsOnePointFacingForward) {
     }
 }
 
-TEST_F(BodySurface, TailForksInItsMiddle) {
+TEST_F(BodySurface, TailForksInItsMiddle)
+{
     EXPECT_FLOAT_EQ(-rest->left[Index(54, 0)].z, 25.0f);
     EXPECT_FLOAT_EQ(-rest->left[Index(54, 9)].z, 24.5f);
     EXPECT_FLOAT_EQ(-rest->left[Index(54, 18)].z, 25.0f);
@@ -111,13 +123,15 @@ TEST_F(BodySurface, TailForksInItsMiddle) {
     EXPECT_FLOAT_EQ(rest->left[Index(54, 18)].y, -2.415f);
     // Ahead of depth 20 every ring keeps its depth.
     for (int r = 0; r <= 41; ++r) {
-        for (int c = 0; c < 19; ++c) ASSERT_EQ(-rest->left[Index(r, c)].z, kRingDepths[r]) << r << "," << c;
+        for (int c = 0; c < 19; ++c)
+            ASSERT_EQ(-rest->left[Index(r, c)].z, kRingDepths[r]) << r << "," << c;
     }
 }
 
 // Normals must face away from the centreline, and the triangles of both
 // halves must wind the same way around them, or one half shows its inside.
-TEST_F(BodySurface, NormalsAndWindingFaceOutward) {
+TEST_F(BodySurface, NormalsAndWindingFaceOutward)
+{
     for (int r = 1; r < 54; ++r) {
         for (int c = 0; c < 19; ++c) {
             const Vec3& p = rest->left[Index(r, c)];
@@ -139,7 +153,8 @@ TEST_F(BodySurface, NormalsAndWindingFaceOutward) {
         for (int t = 0; t < kSheetIndexCount / 3; ++t) {
             const uint16_t* v = h.indices + 3 * t;
             Vec3 face = Cross(h.positions[v[1]] - h.positions[v[0]], h.positions[v[2]] - h.positions[v[0]]);
-            if (Length(face) < 1e-7f) continue;  // the nose ring collapses to a point
+            if (Length(face) < 1e-7f)
+                continue;  // the nose ring collapses to a point
             Vec3 normal = h.normals[v[0]] + h.normals[v[1]] + h.normals[v[2]];
             ASSERT_GT(Dot(face, normal), 0.0f) << h.name << " triangle " << t;
             ++facing;
@@ -148,7 +163,8 @@ TEST_F(BodySurface, NormalsAndWindingFaceOutward) {
     }
 }
 
-TEST_F(BodySurface, IndexListsCoverEveryQuadOnce) {
+TEST_F(BodySurface, IndexListsCoverEveryQuadOnce)
+{
     const uint16_t firstRight[6] = {0, 1, 20, 0, 20, 19};
     const uint16_t firstLeft[6] = {0, 20, 1, 0, 19, 20};
     for (int k = 0; k < 6; ++k) {
@@ -172,7 +188,8 @@ TEST_F(BodySurface, IndexListsCoverEveryQuadOnce) {
 }
 
 // Binding then placing on the unmoved centreline must give back the rest shape.
-TEST_F(BodySurface, PlacingOnTheRestCentrelineRestoresTheShape) {
+TEST_F(BodySurface, PlacingOnTheRestCentrelineRestoresTheShape)
+{
     auto placed = std::make_unique<SceneState>(*state);
     for (int k = 0; k < kCentrelinePoints; ++k) {
         // Uneven spacing like the real centreline, nose tip at the origin.
@@ -205,9 +222,11 @@ TEST_F(BodySurface, PlacingOnTheRestCentrelineRestoresTheShape) {
 
 // Placement follows the segment frames: a quarter turn of every frame about
 // the long axis turns the whole body with it.
-TEST_F(BodySurface, PlacementFollowsTheSegmentFrames) {
+TEST_F(BodySurface, PlacementFollowsTheSegmentFrames)
+{
     auto turned = std::make_unique<SceneState>();
-    for (int k = 0; k < kCentrelinePoints; ++k) turned->centreline[k] = {0.0f, 0.0f, -25.0f * k / 41.0f};
+    for (int k = 0; k < kCentrelinePoints; ++k)
+        turned->centreline[k] = {0.0f, 0.0f, -25.0f * k / 41.0f};
     BindBodySurface(*turned, *rest);
     for (int k = 0; k < kCentreSegments; ++k) {
         turned->centreTangents[k] = {0.0f, 0.0f, 1.0f};

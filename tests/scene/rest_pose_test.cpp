@@ -13,7 +13,8 @@ namespace {
 
 class RestPose : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite()
+    {
         pose = new SceneState();
         BuildRestPose(*pose);
     }
@@ -22,16 +23,19 @@ protected:
 };
 SceneState* RestPose::pose = nullptr;
 
-TEST_F(RestPose, MassAndInertia) {
+TEST_F(RestPose, MassAndInertia)
+{
     EXPECT_NEAR(pose->totalMass, 152.43f, 0.01f);
     EXPECT_NEAR(pose->yawInertia, 3286.9f, 0.1f);
     EXPECT_EQ(pose->pitchInertia, pose->yawInertia);
     float sum = 0.0f;
-    for (float w : pose->massPointWeights) sum += w;
+    for (float w : pose->massPointWeights)
+        sum += w;
     EXPECT_EQ(sum, pose->totalMass);
     // The mass centre is the origin once setup is done.
     Vec3 moment{0.0f, 0.0f, 0.0f};
-    for (int k = 0; k < kSliceCount; ++k) moment += pose->massPointWeights[k] * pose->massPointsCentred[k];
+    for (int k = 0; k < kSliceCount; ++k)
+        moment += pose->massPointWeights[k] * pose->massPointsCentred[k];
     EXPECT_NEAR(Length(moment), 0.0f, 1e-3f);
     for (int k = 0; k < kSliceCount; ++k) {
         EXPECT_NEAR(pose->massPoints[k].z, 12.5f - k - 3.48525f, 1e-4f) << k;
@@ -41,22 +45,26 @@ TEST_F(RestPose, MassAndInertia) {
     }
 }
 
-TEST_F(RestPose, JointsAreCentredOnTheMassCentre) {
+TEST_F(RestPose, JointsAreCentredOnTheMassCentre)
+{
     const float expected[7] = {9.5148f, -0.4852f, -5.4852f, -9.4852f, -12.4852f, -14.4852f, -15.4852f};
     for (int k = 0; k < 7; ++k) {
         EXPECT_EQ(pose->joints[k].x, 0.0f) << k;
         EXPECT_EQ(pose->joints[k].y, 0.0f) << k;
         EXPECT_NEAR(pose->joints[k].z, expected[k], 1e-4f) << k;
     }
-    for (const Vec3& direction : pose->segmentDirections) EXPECT_EQ(direction, (Vec3{0.0f, 0.0f, 1.0f}));
+    for (const Vec3& direction : pose->segmentDirections)
+        EXPECT_EQ(direction, (Vec3{0.0f, 0.0f, 1.0f}));
     const float spacing[7] = {0, 10, 5, 4, 3, 2, 1};
-    for (int k = 0; k < 7; ++k) EXPECT_EQ(pose->jointSpacing[k], spacing[k]) << k;
+    for (int k = 0; k < 7; ++k)
+        EXPECT_EQ(pose->jointSpacing[k], spacing[k]) << k;
     // The centreline runs from the nose-tip joint to the tail-end joint.
     EXPECT_EQ(pose->centreline[0], pose->joints[0]);
     EXPECT_EQ(pose->centreline[41], pose->joints[6]);
 }
 
-TEST_F(RestPose, CentrelineSegmentsAndFrames) {
+TEST_F(RestPose, CentrelineSegmentsAndFrames)
+{
     // Runs of equal segments: the long one to the nose tip, then the slices.
     const struct {
         int count;
@@ -84,7 +92,8 @@ TEST_F(RestPose, CentrelineSegmentsAndFrames) {
     EXPECT_EQ(pose->bodyArcs[32].z, -12.0f);
 }
 
-TEST_F(RestPose, SlicesBindToTheirSegments) {
+TEST_F(RestPose, SlicesBindToTheirSegments)
+{
     const int segments[25] = {0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 5, 6, 7, 9, 11, 13, 15, 17, 19, 21, 23, 26, 30, 34, 38};
     for (int k = 0; k < kSliceCount; ++k) {
         EXPECT_EQ(pose->massPointSegment[k], segments[k]) << k;
@@ -97,17 +106,19 @@ TEST_F(RestPose, SlicesBindToTheirSegments) {
         EXPECT_EQ(pose->dragPointSides[k], (Vec3{1.0f, 0.0f, 0.0f})) << k;
         EXPECT_EQ(pose->dragPointUps[k], (Vec3{0.0f, 1.0f, 0.0f})) << k;
     }
-    for (int k = 0; k <= 6; ++k) EXPECT_EQ(pose->massPointOffset[k], -0.5f - k) << k;
+    for (int k = 0; k <= 6; ++k)
+        EXPECT_EQ(pose->massPointOffset[k], -0.5f - k) << k;
 }
 
 // Slice 3 keeps its full height sum, and the fins add area along the rear.
-TEST_F(RestPose, DragAreaPerSlice) {
+TEST_F(RestPose, DragAreaPerSlice)
+{
     struct Case {
         int slice;
         float factor;
         float addend;
     };
-    const Case cases[] = {{2, 0.7f, 0.0f}, {3, 1.0f, 0.0f}, {4, 0.7f, 0.0f}, {8, 0.7f, 0.935f},
+    const Case cases[] = {{2, 0.7f, 0.0f},        {3, 1.0f, 0.0f},   {4, 0.7f, 0.0f},  {8, 0.7f, 0.935f},
                           {17, 0.8f, 2.1750002f}, {20, 0.95f, 0.0f}, {23, 1.0f, 0.0f}, {24, 1.0f, -1.45f}};
     for (const Case& c : cases) {
         float height = EvalProfile(heightProfile, c.slice + 0.5f);
@@ -115,7 +126,8 @@ TEST_F(RestPose, DragAreaPerSlice) {
     }
 }
 
-TEST_F(RestPose, BodySurfaceSitsOnTheCentredSkeleton) {
+TEST_F(RestPose, BodySurfaceSitsOnTheCentredSkeleton)
+{
     const Vec3 nose = pose->joints[0];
     for (int c = 0; c < 19; ++c) {
         EXPECT_EQ(pose->sheetVertsLeft[c].position, nose) << c;
@@ -135,7 +147,8 @@ TEST_F(RestPose, BodySurfaceSitsOnTheCentredSkeleton) {
     }
 }
 
-TEST_F(RestPose, LeavesFollowStateAtRestAndOtherMembersAlone) {
+TEST_F(RestPose, LeavesFollowStateAtRestAndOtherMembersAlone)
+{
     const Vec3 zero{0.0f, 0.0f, 0.0f};
     EXPECT_EQ(pose->followPoint, zero);
     EXPECT_EQ(pose->followVelocity, zero);
@@ -150,7 +163,8 @@ TEST_F(RestPose, LeavesFollowStateAtRestAndOtherMembersAlone) {
 
 // Setup is deterministic and must not consume random numbers: the sequence
 // seeded before it continues untouched after it.
-TEST(RestPoseRuns, AreRepeatableAndDrawNoRandomNumbers) {
+TEST(RestPoseRuns, AreRepeatableAndDrawNoRandomNumbers)
+{
     SetSceneMessageHandler([](const char* text, const char*) { ADD_FAILURE() << "message shown: " << text; });
     auto first = std::make_unique<SceneState>();
     auto second = std::make_unique<SceneState>();

@@ -6,14 +6,17 @@
 
 namespace {
 
-std::vector<int> Draw(int count) {
+std::vector<int> Draw(int count)
+{
     std::vector<int> values;
-    for (int i = 0; i < count; ++i) values.push_back(SceneRand());
+    for (int i = 0; i < count; ++i)
+        values.push_back(SceneRand());
     return values;
 }
 
 // The sequences of the C runtime the motion was tuned against.
-TEST(SceneRandom, MatchesTheRuntimeSequenceForASeed) {
+TEST(SceneRandom, MatchesTheRuntimeSequenceForASeed)
+{
     struct Case {
         uint32_t seed;
         std::vector<int> first;
@@ -28,7 +31,8 @@ TEST(SceneRandom, MatchesTheRuntimeSequenceForASeed) {
     }
 }
 
-TEST(SceneRandom, ReseedingRepeatsTheSequence) {
+TEST(SceneRandom, ReseedingRepeatsTheSequence)
+{
     const uint32_t seconds = 1797408000u;  // a time in seconds, as run mode seeds
     SeedSceneRandom(seconds);
     std::vector<int> first = Draw(1000);
@@ -38,7 +42,8 @@ TEST(SceneRandom, ReseedingRepeatsTheSequence) {
     EXPECT_NE(Draw(1000), first);
 }
 
-TEST(SceneRandom, StaysWithinFifteenBitsAndCoversThem) {
+TEST(SceneRandom, StaysWithinFifteenBitsAndCoversThem)
+{
     SeedSceneRandom(0xFFFFFFFFu);
     int low = 32767, high = 0;
     for (int v : Draw(100000)) {

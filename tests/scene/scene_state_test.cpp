@@ -15,8 +15,7 @@ static_assert(std::is_trivially_copyable_v<SceneState>);
 static_assert(std::is_standard_layout_v<SceneState>);
 static_assert(std::is_trivially_destructible_v<SceneState>);
 static_assert(sizeof(SceneState) > 2 * kSheetVertexCount * sizeof(SheetVertex) +
-                                        2 * kSheetIndexCount * sizeof(uint16_t) +
-                                        6 * kSheetVertexCount * sizeof(Vec3));
+                                       2 * kSheetIndexCount * sizeof(uint16_t) + 6 * kSheetVertexCount * sizeof(Vec3));
 static_assert(std::is_same_v<decltype(sceneState.sheetIndicesRight), uint16_t[5832]>);
 static_assert(std::is_same_v<decltype(sceneState.sheetVertsLeft), SheetVertex[1045]>);
 static_assert(std::is_same_v<decltype(sceneState.centreline), Vec3[42]>);
@@ -27,7 +26,8 @@ static_assert(std::is_same_v<decltype(sceneState.creatureHue), double>);
 static_assert(std::is_same_v<decltype(sceneState.showStats), uint8_t>);
 static_assert(offsetof(HsvColour, h) == 16 && sizeof(HsvColour) == 40);
 
-void ExpectVec(const Vec3& v, float x, float y, float z) {
+void ExpectVec(const Vec3& v, float x, float y, float z)
+{
     EXPECT_EQ(v.x, x);
     EXPECT_EQ(v.y, y);
     EXPECT_EQ(v.z, z);
@@ -35,14 +35,16 @@ void ExpectVec(const Vec3& v, float x, float y, float z) {
 
 // No test in this program writes to sceneState, so it still holds what the
 // process started with.
-TEST(SceneState, StartsWithItsInitialValues) {
+TEST(SceneState, StartsWithItsInitialValues)
+{
     const SceneState& s = sceneState;
     EXPECT_EQ(s.roomSize, 500.0f);
     EXPECT_EQ(s.unitMass, 1.0f);
     EXPECT_EQ(s.stepSeconds, 0.016666668f);
     EXPECT_EQ(s.firstStep, 1);
     const float spacing[7] = {0, 10, 5, 4, 3, 2, 1};
-    for (int k = 0; k < 7; ++k) EXPECT_EQ(s.jointSpacing[k], spacing[k]) << k;
+    for (int k = 0; k < 7; ++k)
+        EXPECT_EQ(s.jointSpacing[k], spacing[k]) << k;
     ExpectVec(s.wanderTarget, 0, 5, 0);
     ExpectVec(s.bodyForward, 0, 0, 1);
     ExpectVec(s.bodySide, 1, 0, 0);
@@ -62,7 +64,8 @@ TEST(SceneState, StartsWithItsInitialValues) {
 
 // Everything without a listed value starts at zero: compare with a record in
 // which only the listed values are set on top of all-zero bytes.
-TEST(SceneState, EveryOtherMemberStartsAtZero) {
+TEST(SceneState, EveryOtherMemberStartsAtZero)
+{
     auto expected = std::make_unique<SceneState>();
     std::memset(static_cast<void*>(expected.get()), 0, sizeof(SceneState));
     SceneState& e = *expected;

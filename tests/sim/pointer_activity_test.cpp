@@ -30,7 +30,8 @@ TEST_F(PointerActivity, HorizontalMotionStartsInTheEleventhStepEndsTenLaterAndLi
     EXPECT_EQ(active[19], 1);
     EXPECT_EQ(active[20], 0);  // the 21st step ends it; cooling follows
     // Cooling lingers 5 s (300 steps) after the 21st step.
-    const int firstQuietStep = 1 + static_cast<int>(std::find(interacting.begin() + 10, interacting.end(), 0) - interacting.begin());
+    const int firstQuietStep =
+        1 + static_cast<int>(std::find(interacting.begin() + 10, interacting.end(), 0) - interacting.begin());
     EXPECT_NEAR(firstQuietStep, 21 + 300, 1);
 }
 

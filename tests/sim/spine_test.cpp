@@ -101,7 +101,8 @@ TEST_F(CentrelineArcs, RightAngleBendMakesAQuarterCircle)
     locals.midSnout = scene.joints[1] + 3.0f * Unit(scene.joints[2] - scene.joints[1]);
     BuildCentrelineArcs(scene, locals);
     // The head arc starts along +z and ends along +x, the snout's direction.
-    ExpectNear(Unit(scene.headArc[1] - scene.headArc[0]), Unit(Vec3(std::sin(0.19634954f), 0, std::cos(0.19634954f))), 1e-5f);
+    ExpectNear(Unit(scene.headArc[1] - scene.headArc[0]), Unit(Vec3(std::sin(0.19634954f), 0, std::cos(0.19634954f))),
+               1e-5f);
     ExpectNear(Unit(scene.headArc[8] - scene.headArc[7]), {1, 0, 0}, 1e-5f);
     // It turns at a constant rate: a sixteenth of a half turn per step.
     for (int i = 1; i < 7; ++i) {

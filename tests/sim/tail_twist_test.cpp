@@ -32,7 +32,8 @@ TEST_F(TailTwist, TwistDiesOutAsAnUnderdampedOscillation)
     for (int i = 0; i < 60 * 5; ++i) {
         Twist();
         EXPECT_EQ(scene.twistDrive, 0.0f);
-        EXPECT_NEAR(scene.tailPitchDegrees, -180.0f * scene.twistAngle, 1e-3f + 1e-5f * std::fabs(scene.tailPitchDegrees));
+        EXPECT_NEAR(scene.tailPitchDegrees, -180.0f * scene.twistAngle,
+                    1e-3f + 1e-5f * std::fabs(scene.tailPitchDegrees));
         changedSign = changedSign || scene.twistAngle < 0.0f;
     }
     EXPECT_TRUE(changedSign);

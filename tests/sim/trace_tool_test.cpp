@@ -59,8 +59,9 @@ std::vector<std::vector<double>> ParseFrames(const std::string& csv)
     return rows;
 }
 
-const char kHeader[] = "frame,simClock,posX,posY,posZ,fwdX,fwdY,fwdZ,upX,upY,upZ,bendAngle,strokeCommand,turnCommand,"
-                       "yawRate,followX,followY,followZ,eyeX,eyeY,eyeZ,frameFov,hue,saturation\n";
+const char kHeader[] =
+    "frame,simClock,posX,posY,posZ,fwdX,fwdY,fwdZ,upX,upY,upZ,bendAngle,strokeCommand,turnCommand,"
+    "yawRate,followX,followY,followZ,eyeX,eyeY,eyeZ,frameFov,hue,saturation\n";
 
 TEST(TraceTool, SameSeedGivesTheSameBytesAndTheCreatureSwims)
 {
@@ -118,9 +119,10 @@ TEST(TraceTool, VerticesFollowTheLastFrame)
 
 TEST(TraceTool, BadArgumentsGiveUsageAndExitCodeTwo)
 {
-    for (const char* args : {"", "--seed 1", "--frames 10", "--seed x --frames 10", "--seed 1 --frames -3",
-                             "--seed 1 --frames 10 --fast", "--seed 1 --seed 2 --frames 10", "--seed 4294967296 --frames 1",
-                             "--seed 1 --frames 10x", "--seed", "--vertices --vertices --seed 1 --frames 1"}) {
+    for (const char* args :
+         {"", "--seed 1", "--frames 10", "--seed x --frames 10", "--seed 1 --frames -3", "--seed 1 --frames 10 --fast",
+          "--seed 1 --seed 2 --frames 10", "--seed 4294967296 --frames 1", "--seed 1 --frames 10x", "--seed",
+          "--vertices --vertices --seed 1 --frames 1"}) {
         SCOPED_TRACE(args);
         const ToolRun run = RunTool("quib-trace", args);
         EXPECT_EQ(run.exitCode, 2);

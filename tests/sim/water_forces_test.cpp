@@ -62,7 +62,7 @@ TEST_F(WaterForces, FinForceGrowsWithSpreadAndNeedsHistory)
     EXPECT_GT(full, 0.0f);
     EXPECT_NEAR(forceAt(45.0f * 0.017453292f, 0), full, 1e-3f * full);
     EXPECT_NEAR(forceAt(28.0f * 0.017453292f, 0), 0.5f * full, 1e-3f * full);
-    EXPECT_EQ(forceAt(9.0f * 0.017453292f, 0), 0.0f);   // a fin at rest gives nothing
+    EXPECT_EQ(forceAt(9.0f * 0.017453292f, 0), 0.0f);  // a fin at rest gives nothing
     EXPECT_EQ(forceAt(11.0f * 0.017453292f, 0), 0.0f);
     EXPECT_EQ(forceAt(50.0f * 0.017453292f, 1), 0.0f);  // first step: no history
 }

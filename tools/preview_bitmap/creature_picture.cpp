@@ -8,13 +8,18 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-Colour Mix(Colour a, Colour b, float t) {
+Colour Mix(Colour a, Colour b, float t)
+{
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
-Colour Scale(Colour c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+Colour Scale(Colour c, float k)
+{
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
 
-float Smooth(float edge0, float edge1, float x) {
+float Smooth(float edge0, float edge1, float x)
+{
     const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
     return t * t * (3 - 2 * t);
 }
@@ -23,7 +28,8 @@ const Colour kWater{0.03f, 0.18f, 0.32f, 1};
 
 // The room seen from its front wall: a back wall in the middle, the side
 // walls, floor and ceiling converging on it. x and y run over 0..1.
-Colour ShadeRoom(float x, float y, float aspect) {
+Colour ShadeRoom(float x, float y, float aspect)
+{
     const float dx = (x - 0.5f) * aspect, dy = y - 0.46f;
     const float backX = 0.24f * aspect, backY = 0.22f;
     float depth;  // 1 at the back wall, smaller toward the viewer
@@ -65,7 +71,8 @@ Colour ShadeRoom(float x, float y, float aspect) {
 // The creature in its own frame: nose at u = 0, tail tip at u = 1, v across
 // the body (down positive), both in body lengths. Returns its colour where
 // (u, v) is on the body or a fin.
-std::optional<Colour> ShadeCreature(float u, float v) {
+std::optional<Colour> ShadeCreature(float u, float v)
+{
     const float bend = 0.035f * std::sin(kPi * u * 1.3f);
     const float across = v - bend;
     const Colour base{0.98f, 0.45f, 0.16f, 1}, back{0.55f, 0.16f, 0.10f, 1}, belly{1.0f, 0.88f, 0.62f, 1};
@@ -86,16 +93,17 @@ std::optional<Colour> ShadeCreature(float u, float v) {
                 return Mix(silver, {1, 1, 1, 1}, glint);
             }
             Colour c = t < 0 ? Mix(base, back, -t * 0.8f) : Mix(base, belly, t * 0.9f);
-            c = Scale(c, (1 - 0.35f * std::pow(std::abs(t), 6.0f)) *
-                             (1 + 0.05f * std::sin(u * 90) * std::sin(t * 5)));
+            c = Scale(c, (1 - 0.35f * std::pow(std::abs(t), 6.0f)) * (1 + 0.05f * std::sin(u * 90) * std::sin(t * 5)));
             const float highlight = Smooth(0.25f, 0.0f, std::hypot((u - 0.3f) * 1.5f, (t + 0.45f) * 0.25f));
             return Mix(c, {1, 0.97f, 0.9f, 1}, highlight * 0.35f);
         }
         // Back fin on top, side fin below the middle.
         const float backFin = Smooth(0.30f, 0.42f, u) * Smooth(0.62f, 0.45f, u) * 0.09f;
-        if (across < 0 && -across <= half + backFin && -across > half) return Mix(base, back, 0.5f);
+        if (across < 0 && -across <= half + backFin && -across > half)
+            return Mix(base, back, 0.5f);
         const float sideFin = Smooth(0.28f, 0.34f, u) * Smooth(0.52f, 0.36f, u) * 0.08f;
-        if (across > 0 && across <= half + sideFin && across > half) return Mix(base, belly, 0.4f);
+        if (across > 0 && across <= half + sideFin && across > half)
+            return Mix(base, belly, 0.4f);
         return std::nullopt;
     }
     if (u > bodyEnd - 0.04f && u <= 1) {
@@ -115,17 +123,22 @@ struct Placement {
     float noseX, noseY, angle, length;
 };
 
-std::optional<Colour> CreatureAt(float x, float y, const Placement& p) {
+std::optional<Colour> CreatureAt(float x, float y, const Placement& p)
+{
     const float c = std::cos(p.angle), s = std::sin(p.angle);
     const float rx = x - p.noseX, ry = y - p.noseY;
     return ShadeCreature((rx * c + ry * s) / p.length, (-rx * s + ry * c) / p.length);
 }
 
-Colour Over(Colour top, Colour ground) { return Mix(ground, {top.r, top.g, top.b, 1}, top.a); }
+Colour Over(Colour top, Colour ground)
+{
+    return Mix(ground, {top.r, top.g, top.b, 1}, top.a);
+}
 
 // Averages samples on a regular grid inside each pixel, for smooth edges.
 template <typename Shade>
-Picture Render(int width, int height, Shade shade) {
+Picture Render(int width, int height, Shade shade)
+{
     constexpr int kGrid = 4;
     Picture picture{width, height, std::vector<Colour>(static_cast<size_t>(width) * height)};
     for (int py = 0; py < height; ++py)
@@ -140,15 +153,15 @@ Picture Render(int width, int height, Shade shade) {
             const float a = sum.a / n;
             Colour& out = picture.pixels[static_cast<size_t>(py) * width + px];
             out = a > 0 ? Colour{sum.r / sum.a, sum.g / sum.a, sum.b / sum.a, a} : Colour{0, 0, 0, 0};
-            out = {std::clamp(out.r, 0.0f, 1.0f), std::clamp(out.g, 0.0f, 1.0f), std::clamp(out.b, 0.0f, 1.0f),
-                   out.a};
+            out = {std::clamp(out.r, 0.0f, 1.0f), std::clamp(out.g, 0.0f, 1.0f), std::clamp(out.b, 0.0f, 1.0f), out.a};
         }
     return picture;
 }
 
 }  // namespace
 
-Picture DrawCreatureInRoom(int width, int height) {
+Picture DrawCreatureInRoom(int width, int height)
+{
     const float aspect = static_cast<float>(width) / height;
     const Placement creature{0.26f * width, 0.50f * height, -0.18f, 0.62f * width};
     const float bubbles[][3] = {{0.20f, 0.36f, 0.018f}, {0.17f, 0.26f, 0.013f}, {0.21f, 0.17f, 0.010f},
@@ -158,14 +171,17 @@ Picture DrawCreatureInRoom(int width, int height) {
         Colour c = ShadeRoom(u, v, aspect);
         for (const auto& b : bubbles) {
             const float d = std::hypot((u - b[0]) * aspect, v - b[1]) / b[2];
-            if (d < 1) c = Mix(c, {0.85f, 0.97f, 1.0f, 1}, 0.25f + 0.6f * d * d * d * d);
+            if (d < 1)
+                c = Mix(c, {0.85f, 0.97f, 1.0f, 1}, 0.25f + 0.6f * d * d * d * d);
         }
-        if (std::optional<Colour> body = CreatureAt(x, y, creature)) c = Over(*body, c);
+        if (std::optional<Colour> body = CreatureAt(x, y, creature))
+            c = Over(*body, c);
         return c;
     });
 }
 
-Picture DrawCreatureAlone(int size) {
+Picture DrawCreatureAlone(int size)
+{
     const Placement creature{0.03f * size, 0.58f * size, -0.32f, 1.02f * size};
     return Render(size, size, [&](float x, float y) {
         return CreatureAt(x, y, creature).value_or(Colour{0, 0, 0, 0});

@@ -13,7 +13,8 @@
 namespace {
 
 template <typename T>
-void WriteArray(std::ofstream& out, const char* declaration, const std::vector<T>& values, const char* format) {
+void WriteArray(std::ofstream& out, const char* declaration, const std::vector<T>& values, const char* format)
+{
     out << declaration << " = {\n";
     char buffer[32];
     for (size_t i = 0; i < values.size(); ++i) {
@@ -23,7 +24,8 @@ void WriteArray(std::ofstream& out, const char* declaration, const std::vector<T
     out << "\n};\n\n";
 }
 
-std::vector<uint32_t> IconPixels(const Picture& icon) {
+std::vector<uint32_t> IconPixels(const Picture& icon)
+{
     std::vector<uint32_t> argb;
     for (const Colour& c : icon.pixels) {
         const auto byte = [](float v) { return static_cast<uint32_t>(std::lround(v * 255)); };
@@ -32,7 +34,8 @@ std::vector<uint32_t> IconPixels(const Picture& icon) {
     return argb;
 }
 
-void WritePpm(const char* path, const IndexedPicture& picture) {
+void WritePpm(const char* path, const IndexedPicture& picture)
+{
     std::ofstream out(path, std::ios::binary);
     out << "P6\n" << kPreviewBitmapWidth << " " << kPreviewBitmapHeight << "\n255\n";
     for (uint8_t index : picture.indices) {
@@ -43,7 +46,8 @@ void WritePpm(const char* path, const IndexedPicture& picture) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc < 2 || argc > 3) {
         std::fprintf(stderr, "usage: %s <output.cpp> [<preview.ppm>]\n", argv[0]);
         return 2;
@@ -66,6 +70,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[1]);
         return 1;
     }
-    if (argc == 3) WritePpm(argv[2], preview);
+    if (argc == 3)
+        WritePpm(argv[2], preview);
     return 0;
 }

@@ -12,29 +12,35 @@ using Rgb = std::array<float, 3>;
 struct Box {
     std::vector<Rgb> colours;
 
-    int WidestChannel(float& range) const {
+    int WidestChannel(float& range) const
+    {
         int widest = 0;
         range = -1;
         for (int ch = 0; ch < 3; ++ch) {
             const auto [lo, hi] = std::minmax_element(colours.begin(), colours.end(),
                                                       [ch](const Rgb& a, const Rgb& b) { return a[ch] < b[ch]; });
             const float r = (*hi)[ch] - (*lo)[ch];
-            if (r > range) range = r, widest = ch;
+            if (r > range)
+                range = r, widest = ch;
         }
         return widest;
     }
 
-    Rgb Mean() const {
+    Rgb Mean() const
+    {
         Rgb sum{0, 0, 0};
         for (const Rgb& c : colours)
-            for (int ch = 0; ch < 3; ++ch) sum[ch] += c[ch];
-        for (float& s : sum) s /= static_cast<float>(colours.size());
+            for (int ch = 0; ch < 3; ++ch)
+                sum[ch] += c[ch];
+        for (float& s : sum)
+            s /= static_cast<float>(colours.size());
         return sum;
     }
 };
 
 // Splits the box with the widest spread at its median until there are enough.
-std::vector<Rgb> MedianCut(std::vector<Rgb> colours, int count) {
+std::vector<Rgb> MedianCut(std::vector<Rgb> colours, int count)
+{
     std::vector<Box> boxes{Box{std::move(colours)}};
     while (static_cast<int>(boxes.size()) < count) {
         int pick = -1;
@@ -43,9 +49,11 @@ std::vector<Rgb> MedianCut(std::vector<Rgb> colours, int count) {
             float range;
             boxes[i].WidestChannel(range);
             const float score = range * std::sqrt(static_cast<float>(boxes[i].colours.size()));
-            if (boxes[i].colours.size() > 1 && score > best) best = score, pick = static_cast<int>(i);
+            if (boxes[i].colours.size() > 1 && score > best)
+                best = score, pick = static_cast<int>(i);
         }
-        if (pick < 0) break;
+        if (pick < 0)
+            break;
         Box& box = boxes[pick];
         float range;
         const int ch = box.WidestChannel(range);
@@ -57,26 +65,31 @@ std::vector<Rgb> MedianCut(std::vector<Rgb> colours, int count) {
         boxes.push_back(std::move(upper));
     }
     std::vector<Rgb> palette;
-    for (const Box& box : boxes) palette.push_back(box.Mean());
+    for (const Box& box : boxes)
+        palette.push_back(box.Mean());
     return palette;
 }
 
-int Nearest(const std::vector<Rgb>& palette, const Rgb& c) {
+int Nearest(const std::vector<Rgb>& palette, const Rgb& c)
+{
     int best = 0;
     float bestDistance = 1e30f;
     for (size_t i = 0; i < palette.size(); ++i) {
         const float dr = palette[i][0] - c[0], dg = palette[i][1] - c[1], db = palette[i][2] - c[2];
         const float d = 2 * dr * dr + 4 * dg * dg + 3 * db * db;
-        if (d < bestDistance) bestDistance = d, best = static_cast<int>(i);
+        if (d < bestDistance)
+            bestDistance = d, best = static_cast<int>(i);
     }
     return best;
 }
 
 }  // namespace
 
-IndexedPicture Quantise(const Picture& picture, int colourCount) {
+IndexedPicture Quantise(const Picture& picture, int colourCount)
+{
     std::vector<Rgb> image;
-    for (const Colour& c : picture.pixels) image.push_back({c.r * 255, c.g * 255, c.b * 255});
+    for (const Colour& c : picture.pixels)
+        image.push_back({c.r * 255, c.g * 255, c.b * 255});
     const std::vector<Rgb> palette = MedianCut(image, colourCount);
 
     IndexedPicture out;
@@ -86,13 +99,16 @@ IndexedPicture Quantise(const Picture& picture, int colourCount) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             Rgb& c = image[static_cast<size_t>(y) * w + x];
-            for (float& ch : c) ch = std::clamp(ch, 0.0f, 255.0f);
+            for (float& ch : c)
+                ch = std::clamp(ch, 0.0f, 255.0f);
             const int index = Nearest(palette, c);
             out.indices[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(index);
             const auto spread = [&](int px, int py, float weight) {
-                if (px < 0 || px >= w || py >= h) return;
+                if (px < 0 || px >= w || py >= h)
+                    return;
                 Rgb& n = image[static_cast<size_t>(py) * w + px];
-                for (int ch = 0; ch < 3; ++ch) n[ch] += (c[ch] - palette[index][ch]) * weight;
+                for (int ch = 0; ch < 3; ++ch)
+                    n[ch] += (c[ch] - palette[index][ch]) * weight;
             };
             spread(x + 1, y, 7 / 16.0f);
             spread(x - 1, y + 1, 3 / 16.0f);

@@ -20,8 +20,14 @@ struct Rgb {
     float r, g, b;
 };
 
-Rgb Scale(Rgb c, float s) { return {c.r * s, c.g * s, c.b * s}; }
-Rgb Mix(Rgb a, Rgb b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+Rgb Scale(Rgb c, float s)
+{
+    return {c.r * s, c.g * s, c.b * s};
+}
+Rgb Mix(Rgb a, Rgb b, float t)
+{
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
 
 class Picture {
 public:
@@ -29,14 +35,19 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
     Rgb& At(int x, int y) { return pixels_[size_t(y) * width_ + x]; }
-    void Plot(int x, int y, Rgb c) {
-        if (x >= 0 && y >= 0 && x < width_ && y < height_) At(x, y) = c;
+    void Plot(int x, int y, Rgb c)
+    {
+        if (x >= 0 && y >= 0 && x < width_ && y < height_)
+            At(x, y) = c;
     }
-    void Fill(int x0, int y0, int w, int h, Rgb c) {
+    void Fill(int x0, int y0, int w, int h, Rgb c)
+    {
         for (int y = y0; y < y0 + h; ++y)
-            for (int x = x0; x < x0 + w; ++x) Plot(x, y, c);
+            for (int x = x0; x < x0 + w; ++x)
+                Plot(x, y, c);
     }
-    std::vector<uint8_t> Bytes() const {
+    std::vector<uint8_t> Bytes() const
+    {
         std::vector<uint8_t> out;
         out.reserve(pixels_.size() * 3);
         auto byte = [](float v) { return uint8_t(std::clamp(std::lround(v * 255.0f), 0L, 255L)); };
@@ -54,7 +65,8 @@ private:
 };
 
 // Integer hash: the same "random" value for the same cell on every run and machine.
-float Hash(int x, int y, int seed) {
+float Hash(int x, int y, int seed)
+{
     uint32_t h = uint32_t(x) * 0x8da6b343u ^ uint32_t(y) * 0xd8163841u ^ uint32_t(seed) * 0xcb1ab31fu;
     h ^= h >> 13;
     h *= 0x5bd1e995u;
@@ -63,7 +75,8 @@ float Hash(int x, int y, int seed) {
 }
 
 // Smooth value noise with cells of the given size.
-float Noise(float x, float y, float cell, int seed) {
+float Noise(float x, float y, float cell, int seed)
+{
     float fx = x / cell, fy = y / cell;
     int ix = int(std::floor(fx)), iy = int(std::floor(fy));
     float tx = fx - ix, ty = fy - iy;
@@ -75,7 +88,8 @@ float Noise(float x, float y, float cell, int seed) {
 }
 
 // Stone blocks in offset courses, lit from the water surface above.
-void PaintStoneWall(Picture& pic, Rgb stone, int seed) {
+void PaintStoneWall(Picture& pic, Rgb stone, int seed)
+{
     const int blockW = 64, blockH = 32, mortar = 3;
     for (int y = 0; y < pic.Height(); ++y) {
         int course = y / blockH;
@@ -87,14 +101,16 @@ void PaintStoneWall(Picture& pic, Rgb stone, int seed) {
             float grain = 0.85f + 0.15f * Noise(float(x), float(y), 5.0f, seed) + 0.1f * Hash(block, course, seed);
             Rgb c = inMortar ? Scale(stone, 0.35f) : Scale(stone, grain);
             // A greenish film of algae, thicker toward the floor.
-            float algae = std::max(0.0f, Noise(float(x), float(y), 40.0f, seed + 1) - 0.55f) * float(y) / float(pic.Height());
+            float algae =
+                std::max(0.0f, Noise(float(x), float(y), 40.0f, seed + 1) - 0.55f) * float(y) / float(pic.Height());
             pic.At(x, y) = Scale(Mix(c, Rgb{0.25f, 0.45f, 0.2f}, std::min(1.0f, algae * 2.0f)), depthLight);
         }
     }
 }
 
 // Sand with ripples across it and scattered pebbles.
-void PaintSandFloor(Picture& pic, int seed) {
+void PaintSandFloor(Picture& pic, int seed)
+{
     const Rgb sand{0.86f, 0.76f, 0.5f};
     for (int y = 0; y < pic.Height(); ++y)
         for (int x = 0; x < pic.Width(); ++x) {
@@ -109,12 +125,14 @@ void PaintSandFloor(Picture& pic, int seed) {
         Rgb pebble = Scale(Rgb{0.55f, 0.5f, 0.45f}, 0.7f + 0.3f * Hash(i, 4, seed));
         for (int dy = -radius; dy <= radius; ++dy)
             for (int dx = -radius; dx <= radius; ++dx)
-                if (dx * dx + dy * dy <= radius * radius) pic.Plot(cx + dx, cy + dy, pebble);
+                if (dx * dx + dy * dy <= radius * radius)
+                    pic.Plot(cx + dx, cy + dy, pebble);
     }
 }
 
 // The water surface seen from below: a net of bright caustic lines.
-void PaintWaterSurface(Picture& pic, int seed) {
+void PaintWaterSurface(Picture& pic, int seed)
+{
     const Rgb water{0.3f, 0.72f, 0.86f}, light{0.92f, 0.98f, 1.0f};
     for (int y = 0; y < pic.Height(); ++y)
         for (int x = 0; x < pic.Width(); ++x) {
@@ -127,29 +145,47 @@ void PaintWaterSurface(Picture& pic, int seed) {
 }
 
 // 5 x 7 capitals, enough for the six names.
-const char* Glyph(char c) {
+const char* Glyph(char c)
+{
     switch (c) {
-    case 'A': return ".XXX.X...XX...XXXXXXX...XX...XX...X";
-    case 'C': return ".XXXXX....X....X....X....X.....XXXX";
-    case 'E': return "XXXXXX....X....XXXX.X....X....XXXXX";
-    case 'F': return "XXXXXX....X....XXXX.X....X....X....";
-    case 'G': return ".XXXXX....X....X.XXXX...XX...X.XXX.";
-    case 'H': return "X...XX...XX...XXXXXXX...XX...XX...X";
-    case 'I': return ".XXX...X....X....X....X....X...XXX.";
-    case 'L': return "X....X....X....X....X....X....XXXXX";
-    case 'N': return "X...XXX..XX.X.XX..XXX...XX...XX...X";
-    case 'O': return ".XXX.X...XX...XX...XX...XX...X.XXX.";
-    case 'R': return "XXXX.X...XX...XXXXX.X.X..X..X.X...X";
-    case 'S': return ".XXXXX....X.....XXX.....X....XXXXX.";
-    case 'T': return "XXXXX..X....X....X....X....X....X..";
-    case 'U': return "X...XX...XX...XX...XX...XX...X.XXX.";
-    case 'W': return "X...XX...XX...XX.X.XX.X.XXX.XXX...X";
-    default: return nullptr;
+    case 'A':
+        return ".XXX.X...XX...XXXXXXX...XX...XX...X";
+    case 'C':
+        return ".XXXXX....X....X....X....X.....XXXX";
+    case 'E':
+        return "XXXXXX....X....XXXX.X....X....XXXXX";
+    case 'F':
+        return "XXXXXX....X....XXXX.X....X....X....";
+    case 'G':
+        return ".XXXXX....X....X.XXXX...XX...X.XXX.";
+    case 'H':
+        return "X...XX...XX...XXXXXXX...XX...XX...X";
+    case 'I':
+        return ".XXX...X....X....X....X....X...XXX.";
+    case 'L':
+        return "X....X....X....X....X....X....XXXXX";
+    case 'N':
+        return "X...XXX..XX.X.XX..XXX...XX...XX...X";
+    case 'O':
+        return ".XXX.X...XX...XX...XX...XX...X.XXX.";
+    case 'R':
+        return "XXXX.X...XX...XXXXX.X.X..X..X.X...X";
+    case 'S':
+        return ".XXXXX....X.....XXX.....X....XXXXX.";
+    case 'T':
+        return "XXXXX..X....X....X....X....X....X..";
+    case 'U':
+        return "X...XX...XX...XX...XX...XX...X.XXX.";
+    case 'W':
+        return "X...XX...XX...XX.X.XX.X.XXX.XXX...X";
+    default:
+        return nullptr;
     }
 }
 
 // Dark-outlined white capitals centred at the top, so they read in any hue.
-void PaintWord(Picture& pic, std::string_view word, int scale) {
+void PaintWord(Picture& pic, std::string_view word, int scale)
+{
     const int advance = 6 * scale;
     int x0 = (pic.Width() - int(word.size()) * advance + scale) / 2;
     int y0 = 2 * scale;
@@ -168,7 +204,8 @@ void PaintWord(Picture& pic, std::string_view word, int scale) {
 }
 
 // An arrow near the left edge pointing to the picture's top.
-void PaintUpArrow(Picture& pic) {
+void PaintUpArrow(Picture& pic)
+{
     const int height = pic.Height() * 3 / 5, headHeight = height / 3, headHalfWidth = height / 5;
     const int cx = pic.Height() / 8, top = (pic.Height() - height) / 2, shaftHalf = headHalfWidth / 3;
     for (int pass = 0; pass < 2; ++pass) {
@@ -176,14 +213,17 @@ void PaintUpArrow(Picture& pic) {
         int grow = pass == 0 ? 3 : 0;
         for (int y = top - grow; y < top + height + grow; ++y) {
             int half = y < top + headHeight ? (y - top + grow) * headHalfWidth / headHeight : shaftHalf + grow;
-            for (int x = cx - half; x <= cx + half; ++x) pic.Plot(x, y, ink);
+            for (int x = cx - half; x <= cx + half; ++x)
+                pic.Plot(x, y, ink);
         }
     }
 }
 
-bool WriteJpeg(const Picture& pic, const std::string& path) {
+bool WriteJpeg(const Picture& pic, const std::string& path)
+{
     FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
+    if (!file)
+        return false;
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr jerr{};
     cinfo.err = jpeg_std_error(&jerr);
@@ -208,7 +248,8 @@ bool WriteJpeg(const Picture& pic, const std::string& path) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
         return 2;
@@ -224,12 +265,12 @@ int main(int argc, char** argv) {
         Rgb stone;  // unused for floor and ceiling
     };
     const Side sides[] = {
-        {"kita.jpg", "NORTH", 512, 256, {0.85f, 0.3f, 0.25f}},      // coral red
-        {"minami.jpg", "SOUTH", 512, 256, {0.25f, 0.35f, 0.9f}},    // deep blue
-        {"higashi.jpg", "EAST", 256, 256, {0.3f, 0.78f, 0.3f}},     // green
-        {"nishi.jpg", "WEST", 256, 256, {0.72f, 0.3f, 0.78f}},      // purple
-        {"yuka.jpg", "FLOOR", 512, 256, {}},                        // sand
-        {"tenjo.jpg", "CEILING", 512, 256, {}},                     // water surface
+        {"kita.jpg", "NORTH", 512, 256, {0.85f, 0.3f, 0.25f}},    // coral red
+        {"minami.jpg", "SOUTH", 512, 256, {0.25f, 0.35f, 0.9f}},  // deep blue
+        {"higashi.jpg", "EAST", 256, 256, {0.3f, 0.78f, 0.3f}},   // green
+        {"nishi.jpg", "WEST", 256, 256, {0.72f, 0.3f, 0.78f}},    // purple
+        {"yuka.jpg", "FLOOR", 512, 256, {}},                      // sand
+        {"tenjo.jpg", "CEILING", 512, 256, {}},                   // water surface
     };
     int seed = 1;
     for (const Side& side : sides) {

@@ -19,24 +19,35 @@ namespace {
 UINT VertexCountOf(D3DPRIMITIVETYPE type, UINT primitives)
 {
     switch (type) {
-    case D3DPT_POINTLIST: return primitives;
-    case D3DPT_LINELIST: return primitives * 2;
-    case D3DPT_LINESTRIP: return primitives + 1;
-    case D3DPT_TRIANGLELIST: return primitives * 3;
+    case D3DPT_POINTLIST:
+        return primitives;
+    case D3DPT_LINELIST:
+        return primitives * 2;
+    case D3DPT_LINESTRIP:
+        return primitives + 1;
+    case D3DPT_TRIANGLELIST:
+        return primitives * 3;
     case D3DPT_TRIANGLESTRIP:
-    case D3DPT_TRIANGLEFAN: return primitives + 2;
-    default: return 0;
+    case D3DPT_TRIANGLEFAN:
+        return primitives + 2;
+    default:
+        return 0;
     }
 }
 
 UINT IntervalCount(UINT interval)
 {
     switch (interval) {
-    case D3DPRESENT_INTERVAL_IMMEDIATE: return 0;
-    case D3DPRESENT_INTERVAL_TWO: return 2;
-    case D3DPRESENT_INTERVAL_THREE: return 3;
-    case D3DPRESENT_INTERVAL_FOUR: return 4;
-    default: return 1;  // DEFAULT and ONE
+    case D3DPRESENT_INTERVAL_IMMEDIATE:
+        return 0;
+    case D3DPRESENT_INTERVAL_TWO:
+        return 2;
+    case D3DPRESENT_INTERVAL_THREE:
+        return 3;
+    case D3DPRESENT_INTERVAL_FOUR:
+        return 4;
+    default:
+        return 1;  // DEFAULT and ONE
     }
 }
 
@@ -112,7 +123,8 @@ HRESULT D3D9Device::ValidatePresentParameters(D3DPRESENT_PARAMETERS* p) const
     if (p->Windowed) {
         if (p->FullScreen_RefreshRateInHz != 0)
             return D3DERR_INVALIDCALL;
-        if (p->PresentationInterval != D3DPRESENT_INTERVAL_DEFAULT && p->PresentationInterval != D3DPRESENT_INTERVAL_ONE &&
+        if (p->PresentationInterval != D3DPRESENT_INTERVAL_DEFAULT &&
+            p->PresentationInterval != D3DPRESENT_INTERVAL_ONE &&
             p->PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE)
             return D3DERR_INVALIDCALL;
         if (p->BackBufferFormat == D3DFMT_UNKNOWN)
@@ -160,14 +172,17 @@ HRESULT D3D9Device::ApplyPresentParameters(const D3DPRESENT_PARAMETERS& p)
         d3d_->FindMode(adapter_, p.BackBufferWidth, p.BackBufferHeight, p.FullScreen_RefreshRateInHz, D3DFMT_X8R8G8B8,
                        &mode);
         SDL_GetDesktopDisplayMode(display, &desktop);
-        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                              SDL_WINDOWPOS_CENTERED_DISPLAY(display));
         // Change the display's mode only where the chosen one differs from the desktop's.
-        const bool desktopMode = mode.w == desktop.w && mode.h == desktop.h && mode.refresh_rate == desktop.refresh_rate;
+        const bool desktopMode =
+            mode.w == desktop.w && mode.h == desktop.h && mode.refresh_rate == desktop.refresh_rate;
         int failed = 0;
         if (desktopMode) {
             failed = SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
         } else {
-            failed = SDL_SetWindowDisplayMode(window_, &mode) || SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN);
+            failed =
+                SDL_SetWindowDisplayMode(window_, &mode) || SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN);
         }
         if (failed)
             return D3DERR_NOTAVAILABLE;
@@ -181,7 +196,8 @@ HRESULT D3D9Device::ApplyPresentParameters(const D3DPRESENT_PARAMETERS& p)
                           backend_->CreateRenderbuffer(p.BackBufferFormat, p.BackBufferWidth, p.BackBufferHeight), 0, 0,
                           false};
     backBuffer_ = std::make_unique<D3D9Surface>(
-        this, SurfaceDesc(p.BackBufferFormat, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, p.BackBufferWidth, p.BackBufferHeight),
+        this,
+        SurfaceDesc(p.BackBufferFormat, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, p.BackBufferWidth, p.BackBufferHeight),
         colour);
     if (p.EnableAutoDepthStencil) {
         const GlTarget depth{
@@ -273,8 +289,8 @@ HRESULT D3D9Device::Reset(D3DPRESENT_PARAMETERS* pPresentationParameters)
         return D3DERR_DEVICELOST;
     // Everything in the default pool, and every reference to the device's own
     // surfaces, must be gone first; a refused reset leaves the device waiting for one.
-    const bool surfacesHeld = (backBuffer_ && backBuffer_->HeldByApplication() > 0) ||
-                              (autoDepth_ && autoDepth_->HeldByApplication() > 0);
+    const bool surfacesHeld =
+        (backBuffer_ && backBuffer_->HeldByApplication() > 0) || (autoDepth_ && autoDepth_->HeldByApplication() > 0);
     if (resetBlockers_ > 0 || surfacesHeld) {
         status_ = Status::NotReset;
         return D3DERR_INVALIDCALL;
@@ -625,7 +641,8 @@ HRESULT D3D9Device::SetLight(DWORD Index, const D3DLIGHT9* pLight)
 {
     if (!pLight || pLight->Type < D3DLIGHT_POINT || pLight->Type > D3DLIGHT_DIRECTIONAL)
         return D3DERR_INVALIDCALL;
-    auto [slot, inserted] = Target(kDirtyProgram | kDirtyConstants).lights.try_emplace(Index, LightSlot{*pLight, false});
+    auto [slot, inserted] =
+        Target(kDirtyProgram | kDirtyConstants).lights.try_emplace(Index, LightSlot{*pLight, false});
     if (!inserted)
         slot->second.light = *pLight;
     if (recording_)
@@ -635,7 +652,8 @@ HRESULT D3D9Device::SetLight(DWORD Index, const D3DLIGHT9* pLight)
 
 HRESULT D3D9Device::LightEnable(DWORD Index, BOOL Enable)
 {
-    auto [slot, inserted] = Target(kDirtyProgram | kDirtyConstants).lights.try_emplace(Index, LightSlot{DefaultLight(), false});
+    auto [slot, inserted] =
+        Target(kDirtyProgram | kDirtyConstants).lights.try_emplace(Index, LightSlot{DefaultLight(), false});
     (void)inserted;
     slot->second.enabled = Enable != FALSE;
     if (recording_)
@@ -826,7 +844,8 @@ HRESULT D3D9Device::ApplyFrom(D3D9StateBlock* block)
     for (DWORD stage = 0; stage < kTextureStageCount; ++stage)
         for (DWORD type = 1; type < kStageStateCount; ++type)
             if (mask.stageStates.test(stage * kStageStateCount + type))
-                SetTextureStageState(stage, static_cast<D3DTEXTURESTAGESTATETYPE>(type), saved.stageStates[stage][type]);
+                SetTextureStageState(stage, static_cast<D3DTEXTURESTAGESTATETYPE>(type),
+                                     saved.stageStates[stage][type]);
     for (DWORD sampler = 0; sampler < kSamplerCount; ++sampler) {
         for (DWORD type = 1; type < kSamplerStateCount; ++type)
             if (mask.samplerStates.test(sampler * kSamplerStateCount + type))
@@ -835,8 +854,8 @@ HRESULT D3D9Device::ApplyFrom(D3D9StateBlock* block)
             SetTexture(sampler, saved.textures[sampler]);
     }
     static const D3DTRANSFORMSTATETYPE kSlots[kTransformSlotCount] = {
-        D3DTS_WORLD, D3DTS_VIEW, D3DTS_PROJECTION, D3DTS_TEXTURE0, D3DTS_TEXTURE1, D3DTS_TEXTURE2,
-        D3DTS_TEXTURE3, D3DTS_TEXTURE4, D3DTS_TEXTURE5, D3DTS_TEXTURE6, D3DTS_TEXTURE7};
+        D3DTS_WORLD,    D3DTS_VIEW,     D3DTS_PROJECTION, D3DTS_TEXTURE0, D3DTS_TEXTURE1, D3DTS_TEXTURE2,
+        D3DTS_TEXTURE3, D3DTS_TEXTURE4, D3DTS_TEXTURE5,   D3DTS_TEXTURE6, D3DTS_TEXTURE7};
     for (int slot = 0; slot < kTransformSlotCount; ++slot)
         if (mask.transforms.test(static_cast<size_t>(slot)))
             SetTransform(kSlots[slot], &saved.transforms[slot]);
@@ -958,8 +977,8 @@ HRESULT D3D9Device::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVert
     const uint64_t bytes = static_cast<uint64_t>(count) * stride;
     if (first + bytes > buffer->Data().size())
         return D3DERR_INVALIDCALL;
-    return DrawFromMemory(PrimitiveType, PrimitiveCount, buffer->Data().data() + first, static_cast<UINT>(bytes), stride,
-                          nullptr, false, state_.fvf);
+    return DrawFromMemory(PrimitiveType, PrimitiveCount, buffer->Data().data() + first, static_cast<UINT>(bytes),
+                          stride, nullptr, false, state_.fvf);
 }
 
 HRESULT D3D9Device::DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT PrimitiveCount,
@@ -968,8 +987,9 @@ HRESULT D3D9Device::DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT Primiti
     if (PrimitiveCount == 0)
         return D3D_OK;
     const UINT count = VertexCountOf(PrimitiveType, PrimitiveCount);
-    const HRESULT hr = DrawFromMemory(PrimitiveType, PrimitiveCount, static_cast<const uint8_t*>(pVertexStreamZeroData),
-                                      count * VertexStreamZeroStride, VertexStreamZeroStride, nullptr, false, state_.fvf);
+    const HRESULT hr =
+        DrawFromMemory(PrimitiveType, PrimitiveCount, static_cast<const uint8_t*>(pVertexStreamZeroData),
+                       count * VertexStreamZeroStride, VertexStreamZeroStride, nullptr, false, state_.fvf);
     // Direct3D 9 leaves stream 0 unset after a draw from memory.
     state_.streamSource = nullptr;
     state_.streamOffset = state_.streamStride = 0;
@@ -989,8 +1009,8 @@ HRESULT D3D9Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT 
     // An index past the vertices given would make GL read outside them.
     const bool index32 = IndexDataFormat == D3DFMT_INDEX32;
     for (UINT i = 0; i < count; ++i) {
-        const uint32_t index = index32 ? static_cast<const uint32_t*>(pIndexData)[i]
-                                       : static_cast<const uint16_t*>(pIndexData)[i];
+        const uint32_t index =
+            index32 ? static_cast<const uint32_t*>(pIndexData)[i] : static_cast<const uint16_t*>(pIndexData)[i];
         if (index < MinVertexIndex || index >= end)
             return D3DERR_INVALIDCALL;
     }

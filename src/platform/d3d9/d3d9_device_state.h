@@ -54,7 +54,7 @@ struct StateMask {
     std::bitset<kSamplerCount * kSamplerStateCount> samplerStates;
     std::bitset<kTransformSlotCount> transforms;
     std::bitset<kSamplerCount> textures;
-    std::map<DWORD, bool> lights;        // indices whose light record is held
+    std::map<DWORD, bool> lights;  // indices whose light record is held
     // indices whose enable flag is held
     std::map<DWORD, bool> lightEnables;
     bool material = false;

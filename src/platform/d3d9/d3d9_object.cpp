@@ -130,7 +130,8 @@ HRESULT D3D9Object::EnumAdapterModes(UINT Adapter, D3DFORMAT Format, UINT Mode, 
             continue;
         if (index++ == Mode) {
             // Kept as the display reports it: 0 where it reports no refresh rate.
-            *pMode = {static_cast<UINT>(mode.w), static_cast<UINT>(mode.h), static_cast<UINT>(mode.refresh_rate), Format};
+            *pMode = {static_cast<UINT>(mode.w), static_cast<UINT>(mode.h), static_cast<UINT>(mode.refresh_rate),
+                      Format};
             return D3D_OK;
         }
     }
@@ -231,27 +232,28 @@ HRESULT D3D9Object::GetDeviceCaps(UINT Adapter, D3DDEVTYPE DeviceType, D3DCAPS9*
     caps.PrimitiveMiscCaps = D3DPMISCCAPS_MASKZ | D3DPMISCCAPS_CULLNONE | D3DPMISCCAPS_CULLCW | D3DPMISCCAPS_CULLCCW |
                              D3DPMISCCAPS_COLORWRITEENABLE | D3DPMISCCAPS_CLIPTLVERTS | D3DPMISCCAPS_BLENDOP;
     caps.RasterCaps = D3DPRASTERCAPS_DITHER | D3DPRASTERCAPS_ZTEST;
-    caps.ZCmpCaps = caps.AlphaCmpCaps = 0xFF;  // all eight comparisons
+    caps.ZCmpCaps = caps.AlphaCmpCaps = 0xFF;        // all eight comparisons
     caps.SrcBlendCaps = caps.DestBlendCaps = 0x3FF;  // ZERO to INVDESTCOLOR
     caps.ShadeCaps = D3DPSHADECAPS_COLORGOURAUDRGB | D3DPSHADECAPS_SPECULARGOURAUDRGB | D3DPSHADECAPS_ALPHAGOURAUDBLEND;
     caps.TextureCaps = D3DPTEXTURECAPS_PERSPECTIVE | D3DPTEXTURECAPS_ALPHA | D3DPTEXTURECAPS_PROJECTED |
                        D3DPTEXTURECAPS_CUBEMAP | D3DPTEXTURECAPS_MIPMAP | D3DPTEXTURECAPS_MIPCUBEMAP;
-    caps.TextureFilterCaps = caps.CubeTextureFilterCaps =
-        D3DPTFILTERCAPS_MINFPOINT | D3DPTFILTERCAPS_MINFLINEAR | D3DPTFILTERCAPS_MIPFPOINT |
-        D3DPTFILTERCAPS_MIPFLINEAR | D3DPTFILTERCAPS_MAGFPOINT | D3DPTFILTERCAPS_MAGFLINEAR;
-    caps.TextureAddressCaps = D3DPTADDRESSCAPS_WRAP | D3DPTADDRESSCAPS_MIRROR | D3DPTADDRESSCAPS_CLAMP |
-                              D3DPTADDRESSCAPS_BORDER;
+    caps.TextureFilterCaps = caps.CubeTextureFilterCaps = D3DPTFILTERCAPS_MINFPOINT | D3DPTFILTERCAPS_MINFLINEAR |
+                                                          D3DPTFILTERCAPS_MIPFPOINT | D3DPTFILTERCAPS_MIPFLINEAR |
+                                                          D3DPTFILTERCAPS_MAGFPOINT | D3DPTFILTERCAPS_MAGFLINEAR;
+    caps.TextureAddressCaps =
+        D3DPTADDRESSCAPS_WRAP | D3DPTADDRESSCAPS_MIRROR | D3DPTADDRESSCAPS_CLAMP | D3DPTADDRESSCAPS_BORDER;
     caps.MaxTextureWidth = caps.MaxTextureHeight = driver_.maxTextureSize;
     caps.MaxTextureRepeat = 8192;
     caps.MaxTextureAspectRatio = driver_.maxTextureSize;
     caps.MaxAnisotropy = 1;
     caps.MaxVertexW = 1e10f;
     caps.FVFCaps = 8;
-    caps.TextureOpCaps = D3DTEXOPCAPS_DISABLE | D3DTEXOPCAPS_SELECTARG1 | D3DTEXOPCAPS_SELECTARG2 | D3DTEXOPCAPS_MODULATE;
+    caps.TextureOpCaps =
+        D3DTEXOPCAPS_DISABLE | D3DTEXOPCAPS_SELECTARG1 | D3DTEXOPCAPS_SELECTARG2 | D3DTEXOPCAPS_MODULATE;
     caps.MaxTextureBlendStages = 1;
     caps.MaxSimultaneousTextures = 1;
-    caps.VertexProcessingCaps = D3DVTXPCAPS_TEXGEN | D3DVTXPCAPS_MATERIALSOURCE7 | D3DVTXPCAPS_DIRECTIONALLIGHTS |
-                                D3DVTXPCAPS_LOCALVIEWER;
+    caps.VertexProcessingCaps =
+        D3DVTXPCAPS_TEXGEN | D3DVTXPCAPS_MATERIALSOURCE7 | D3DVTXPCAPS_DIRECTIONALLIGHTS | D3DVTXPCAPS_LOCALVIEWER;
     caps.MaxActiveLights = 8;
     caps.MaxPointSize = 1.0f;
     caps.MaxPrimitiveCount = 0xFFFFF;
@@ -305,7 +307,8 @@ bool D3D9Object::FindMode(UINT adapter, UINT width, UINT height, UINT refresh, D
 UINT D3D9Object::PacingRate(UINT adapter) const
 {
     SDL_DisplayMode mode;
-    if (HasAdapter(adapter) && SDL_GetCurrentDisplayMode(static_cast<int>(adapter), &mode) == 0 && mode.refresh_rate > 0)
+    if (HasAdapter(adapter) && SDL_GetCurrentDisplayMode(static_cast<int>(adapter), &mode) == 0 &&
+        mode.refresh_rate > 0)
         return static_cast<UINT>(mode.refresh_rate);
     return 60;
 }

@@ -18,13 +18,11 @@ D3DSURFACE_DESC SurfaceDesc(D3DFORMAT format, DWORD usage, D3DPOOL pool, UINT wi
 D3D9Surface::D3D9Surface(D3D9Device* device, IDirect3DResource9* container, const D3DSURFACE_DESC& desc,
                          const GlTarget& target)
     : device_(device), container_(container), desc_(desc), target_(target)
-{
-}
+{}
 
 D3D9Surface::D3D9Surface(D3D9Device* device, const D3DSURFACE_DESC& desc, const GlTarget& target)
     : device_(device), container_(nullptr), desc_(desc), target_(target)
-{
-}
+{}
 
 ULONG D3D9Surface::AddRef()
 {
@@ -65,8 +63,7 @@ D3D9DepthSurface::D3D9DepthSurface(D3D9Device* device, UINT width, UINT height, 
       surface_(device, this, SurfaceDesc(format, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, width, height),
                GlTarget{GlTarget::Kind::Renderbuffer, device->Backend().CreateRenderbuffer(format, width, height), 0, 0,
                         format == D3DFMT_D24S8})
-{
-}
+{}
 
 D3D9DepthSurface::~D3D9DepthSurface()
 {

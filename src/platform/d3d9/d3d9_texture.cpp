@@ -16,7 +16,8 @@ D3D9Texture::D3D9Texture(D3D9Device* device, UINT width, UINT height, UINT level
         const UINT w = width >> i ? width >> i : 1;
         const UINT h = height >> i ? height >> i : 1;
         const GlTarget target{GlTarget::Kind::Texture2D, glName_, 0, i, false};
-        levels_[i].surface = std::make_unique<D3D9Surface>(device, this, SurfaceDesc(format, usage, pool, w, h), target);
+        levels_[i].surface =
+            std::make_unique<D3D9Surface>(device, this, SurfaceDesc(format, usage, pool, w, h), target);
         if (lockable)
             levels_[i].texels.assign(static_cast<size_t>(w) * h * BytesPerTexel(format), 0);
     }
@@ -65,7 +66,8 @@ HRESULT D3D9Texture::LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, const REC
     const UINT texelBytes = BytesPerTexel(format_);
     const INT pitch = static_cast<INT>(desc.Width * texelBytes);
     pLockedRect->Pitch = pitch;
-    pLockedRect->pBits = level.texels.data() + static_cast<size_t>(rect.top) * pitch + static_cast<size_t>(rect.left) * texelBytes;
+    pLockedRect->pBits =
+        level.texels.data() + static_cast<size_t>(rect.top) * pitch + static_cast<size_t>(rect.left) * texelBytes;
     level.locked = true;
     level.readOnly = (Flags & D3DLOCK_READONLY) != 0;
     return D3D_OK;

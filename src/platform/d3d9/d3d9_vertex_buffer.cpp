@@ -4,8 +4,7 @@
 
 D3D9VertexBuffer::D3D9VertexBuffer(D3D9Device* device, UINT length, DWORD, DWORD, D3DPOOL pool)
     : DeviceChild(device, pool == D3DPOOL_DEFAULT), data_(length, 0)
-{
-}
+{}
 
 D3D9VertexBuffer::~D3D9VertexBuffer()
 {

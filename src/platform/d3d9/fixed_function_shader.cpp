@@ -9,10 +9,14 @@ namespace {
 int TexCoordComponents(DWORD fvf, DWORD set)
 {
     switch ((fvf >> (16 + 2 * set)) & 3) {
-    case 1: return 3;
-    case 2: return 4;
-    case 3: return 1;
-    default: return 2;
+    case 1:
+        return 3;
+    case 2:
+        return 4;
+    case 3:
+        return 1;
+    default:
+        return 2;
     }
 }
 
@@ -48,8 +52,14 @@ bool IsSupportedArg(DWORD arg)
     }
 }
 
-bool UsesArg1(DWORD op) { return op != D3DTOP_DISABLE && op != D3DTOP_SELECTARG2; }
-bool UsesArg2(DWORD op) { return op != D3DTOP_DISABLE && op != D3DTOP_SELECTARG1; }
+bool UsesArg1(DWORD op)
+{
+    return op != D3DTOP_DISABLE && op != D3DTOP_SELECTARG2;
+}
+bool UsesArg2(DWORD op)
+{
+    return op != D3DTOP_DISABLE && op != D3DTOP_SELECTARG1;
+}
 
 ColourSource SourceOf(DWORD materialSource, bool colourVertex, bool hasDiffuse, bool hasSpecular)
 {
@@ -167,11 +177,20 @@ bool BuildFixedFunctionKey(const DeviceState& state, DWORD fvf, TextureKind boun
         const DWORD texGen = stage[D3DTSS_TEXCOORDINDEX] & 0xFFFF0000;
         if (!key.pretransformed) {
             switch (texGen) {
-            case D3DTSS_TCI_PASSTHRU: key.texGen = TexGen::PassThrough; break;
-            case D3DTSS_TCI_CAMERASPACENORMAL: key.texGen = TexGen::CameraSpaceNormal; break;
-            case D3DTSS_TCI_CAMERASPACEPOSITION: key.texGen = TexGen::CameraSpacePosition; break;
-            case D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR: key.texGen = TexGen::CameraSpaceReflection; break;
-            default: return false;
+            case D3DTSS_TCI_PASSTHRU:
+                key.texGen = TexGen::PassThrough;
+                break;
+            case D3DTSS_TCI_CAMERASPACENORMAL:
+                key.texGen = TexGen::CameraSpaceNormal;
+                break;
+            case D3DTSS_TCI_CAMERASPACEPOSITION:
+                key.texGen = TexGen::CameraSpacePosition;
+                break;
+            case D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR:
+                key.texGen = TexGen::CameraSpaceReflection;
+                break;
+            default:
+                return false;
             }
             const DWORD flags = stage[D3DTSS_TEXTURETRANSFORMFLAGS];
             key.texTransformCount = static_cast<uint8_t>(flags & 0xFF);
@@ -207,9 +226,7 @@ bool BuildFixedFunctionKey(const DeviceState& state, DWORD fvf, TextureKind boun
         key.localViewer = rs[D3DRS_LOCALVIEWER] != FALSE;
 
     // Vertex colours only matter where something reads them.
-    auto reads = [&](ColourSource source) {
-        return key.lighting && source != ColourSource::Material;
-    };
+    auto reads = [&](ColourSource source) { return key.lighting && source != ColourSource::Material; };
     const bool diffuseRead = !key.lighting || reads(key.diffuseSource) || reads(key.ambientSource) ||
                              reads(key.emissiveSource) || reads(key.specularSource);
     const bool diffuseUsed = key.hasDiffuse && diffuseRead;
@@ -253,9 +270,12 @@ const char* kUniformBlock = R"(layout(std140) uniform FixedFunction {
 const char* SourceExpression(ColourSource source, const char* material)
 {
     switch (source) {
-    case ColourSource::VertexDiffuse: return "inDiffuse";
-    case ColourSource::VertexSpecular: return "inSpecular";
-    default: return material;
+    case ColourSource::VertexDiffuse:
+        return "inDiffuse";
+    case ColourSource::VertexSpecular:
+        return "inSpecular";
+    default:
+        return material;
     }
 }
 
@@ -263,10 +283,18 @@ std::string ArgExpression(uint8_t arg)
 {
     std::string value;
     switch (arg & D3DTA_SELECTMASK) {
-    case D3DTA_TEXTURE: value = "texel"; break;
-    case D3DTA_TFACTOR: value = "textureFactor"; break;
-    case D3DTA_SPECULAR: value = "vSpecular"; break;
-    default: value = "vDiffuse"; break;  // DIFFUSE, and CURRENT at stage 0
+    case D3DTA_TEXTURE:
+        value = "texel";
+        break;
+    case D3DTA_TFACTOR:
+        value = "textureFactor";
+        break;
+    case D3DTA_SPECULAR:
+        value = "vSpecular";
+        break;
+    default:
+        value = "vDiffuse";
+        break;  // DIFFUSE, and CURRENT at stage 0
     }
     if (arg & D3DTA_ALPHAREPLICATE)
         value = "vec4(" + value + ".a)";
@@ -278,27 +306,42 @@ std::string ArgExpression(uint8_t arg)
 std::string OpExpression(uint8_t op, const std::string& a1, const std::string& a2)
 {
     switch (op) {
-    case D3DTOP_SELECTARG1: return a1;
-    case D3DTOP_SELECTARG2: return a2;
-    case D3DTOP_MODULATE: return a1 + " * " + a2;
-    case D3DTOP_MODULATE2X: return "2.0 * " + a1 + " * " + a2;
-    case D3DTOP_MODULATE4X: return "4.0 * " + a1 + " * " + a2;
-    case D3DTOP_ADD: return a1 + " + " + a2;
-    default: return "vDiffuse";
+    case D3DTOP_SELECTARG1:
+        return a1;
+    case D3DTOP_SELECTARG2:
+        return a2;
+    case D3DTOP_MODULATE:
+        return a1 + " * " + a2;
+    case D3DTOP_MODULATE2X:
+        return "2.0 * " + a1 + " * " + a2;
+    case D3DTOP_MODULATE4X:
+        return "4.0 * " + a1 + " * " + a2;
+    case D3DTOP_ADD:
+        return a1 + " + " + a2;
+    default:
+        return "vDiffuse";
     }
 }
 
 const char* CompareExpression(uint8_t func)
 {
     switch (func) {
-    case D3DCMP_NEVER: return "false";
-    case D3DCMP_LESS: return "alpha < params.y";
-    case D3DCMP_EQUAL: return "alpha == params.y";
-    case D3DCMP_LESSEQUAL: return "alpha <= params.y";
-    case D3DCMP_GREATER: return "alpha > params.y";
-    case D3DCMP_NOTEQUAL: return "alpha != params.y";
-    case D3DCMP_GREATEREQUAL: return "alpha >= params.y";
-    default: return "true";
+    case D3DCMP_NEVER:
+        return "false";
+    case D3DCMP_LESS:
+        return "alpha < params.y";
+    case D3DCMP_EQUAL:
+        return "alpha == params.y";
+    case D3DCMP_LESSEQUAL:
+        return "alpha <= params.y";
+    case D3DCMP_GREATER:
+        return "alpha > params.y";
+    case D3DCMP_NOTEQUAL:
+        return "alpha != params.y";
+    case D3DCMP_GREATEREQUAL:
+        return "alpha >= params.y";
+    default:
+        return "true";
     }
 }
 
@@ -342,7 +385,8 @@ std::string FixedFunctionVertexShader(const FixedFunctionKey& key)
         s += "    vec3 ambientSum = vec3(0.0);\n"
              "    vec3 diffuseSum = vec3(0.0);\n"
              "    vec3 specularSum = vec3(0.0);\n";
-        s += "    for (int i = 0; i < " + std::to_string(key.lightCount) + "; ++i) {\n"
+        s += "    for (int i = 0; i < " + std::to_string(key.lightCount) +
+             "; ++i) {\n"
              "        vec3 toLight = lightDirection[i].xyz;\n"
              "        ambientSum += lightAmbient[i].rgb;\n"
              "        float nDotL = dot(normal, toLight);\n"
@@ -356,8 +400,9 @@ std::string FixedFunctionVertexShader(const FixedFunctionKey& key)
         s += std::string("    vec4 md = ") + SourceExpression(key.diffuseSource, "materialDiffuse") + ";\n";
         s += std::string("    vec4 ma = ") + SourceExpression(key.ambientSource, "materialAmbient") + ";\n";
         s += std::string("    vec4 me = ") + SourceExpression(key.emissiveSource, "materialEmissive") + ";\n";
-        s += "    vDiffuse = clamp(vec4(me.rgb + ma.rgb * (globalAmbient.rgb + ambientSum) + md.rgb * diffuseSum, md.a),"
-             " 0.0, 1.0);\n";
+        s +=
+            "    vDiffuse = clamp(vec4(me.rgb + ma.rgb * (globalAmbient.rgb + ambientSum) + md.rgb * diffuseSum, md.a),"
+            " 0.0, 1.0);\n";
         if (key.specular)
             s += std::string("    vec4 ms = ") + SourceExpression(key.specularSource, "materialSpecular") +
                  ";\n    vSpecular = clamp(vec4(ms.rgb * specularSum, 0.0), 0.0, 1.0);\n";
@@ -369,9 +414,15 @@ std::string FixedFunctionVertexShader(const FixedFunctionKey& key)
     }
 
     switch (key.texGen) {
-    case TexGen::CameraSpaceNormal: s += "    vec4 coords = vec4(normal, 1.0);\n"; break;
-    case TexGen::CameraSpacePosition: s += "    vec4 coords = vec4(eyePosition.xyz, 1.0);\n"; break;
-    case TexGen::CameraSpaceReflection: s += "    vec4 coords = vec4(reflect(-toEye, normal), 1.0);\n"; break;
+    case TexGen::CameraSpaceNormal:
+        s += "    vec4 coords = vec4(normal, 1.0);\n";
+        break;
+    case TexGen::CameraSpacePosition:
+        s += "    vec4 coords = vec4(eyePosition.xyz, 1.0);\n";
+        break;
+    case TexGen::CameraSpaceReflection:
+        s += "    vec4 coords = vec4(reflect(-toEye, normal), 1.0);\n";
+        break;
     default:
         if (key.texCoordSize > 0)
             s += "    vec4 coords = inTexCoord;\n";
@@ -382,7 +433,9 @@ std::string FixedFunctionVertexShader(const FixedFunctionKey& key)
     if (key.texTransformCount > 0) {
         s += "    coords = textureMatrix * coords;\n";
         if (key.texProjected) {
-            const char* last = key.texTransformCount == 4 ? "coords.w" : key.texTransformCount == 3 ? "coords.z" : "coords.y";
+            const char* last = key.texTransformCount == 4   ? "coords.w"
+                               : key.texTransformCount == 3 ? "coords.z"
+                                                            : "coords.y";
             s += std::string("    coords = coords / ") + last + ";\n";
         }
     }
@@ -401,22 +454,28 @@ std::string FixedFunctionFragmentShader(const FixedFunctionKey& key)
         s += "uniform samplerCube stage0;\n";
     s += "void main()\n{\n";
     switch (key.texture) {
-    case TextureKind::Texture2D: s += "    vec4 texel = texture(stage0, vTexCoord.xy);\n"; break;
-    case TextureKind::Cube: s += "    vec4 texel = texture(stage0, vTexCoord.xyz);\n"; break;
+    case TextureKind::Texture2D:
+        s += "    vec4 texel = texture(stage0, vTexCoord.xy);\n";
+        break;
+    case TextureKind::Cube:
+        s += "    vec4 texel = texture(stage0, vTexCoord.xyz);\n";
+        break;
     // Without a texture the stage reads white, so untextured lit geometry shows its lit colour.
-    default: s += "    vec4 texel = vec4(1.0);\n"; break;
+    default:
+        s += "    vec4 texel = vec4(1.0);\n";
+        break;
     }
     if (key.colourOp == D3DTOP_DISABLE) {
         s += "    vec4 colour = vDiffuse;\n";
     } else {
         s += "    vec4 colour;\n";
-        s += "    colour.rgb = (" + OpExpression(key.colourOp, ArgExpression(key.colourArg1), ArgExpression(key.colourArg2)) +
-             ").rgb;\n";
+        s += "    colour.rgb = (" +
+             OpExpression(key.colourOp, ArgExpression(key.colourArg1), ArgExpression(key.colourArg2)) + ").rgb;\n";
         if (key.alphaOp == D3DTOP_DISABLE)
             s += "    colour.a = vDiffuse.a;\n";
         else
-            s += "    colour.a = (" + OpExpression(key.alphaOp, ArgExpression(key.alphaArg1), ArgExpression(key.alphaArg2)) +
-                 ").a;\n";
+            s += "    colour.a = (" +
+                 OpExpression(key.alphaOp, ArgExpression(key.alphaArg1), ArgExpression(key.alphaArg2)) + ").a;\n";
         s += "    colour = clamp(colour, 0.0, 1.0);\n";
     }
     if (key.specular)

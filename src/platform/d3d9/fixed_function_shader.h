@@ -61,7 +61,13 @@ struct VertexLayout {
 };
 
 // Attribute locations shared by the generated shaders and the GL backend.
-enum VertexAttribute : unsigned { kAttribPosition = 0, kAttribNormal, kAttribDiffuse, kAttribSpecular, kAttribTexCoord };
+enum VertexAttribute : unsigned {
+    kAttribPosition = 0,
+    kAttribNormal,
+    kAttribDiffuse,
+    kAttribSpecular,
+    kAttribTexCoord
+};
 
 // The vertex layout of an FVF with stage 0 reading texture-coordinate set
 // `texCoordIndex`; false for formats the layer does not draw (blend weights,
@@ -79,7 +85,7 @@ std::string FixedFunctionFragmentShader(const FixedFunctionKey& key);
 // The uniform block both shaders declare, binding point 0, std140; the GL
 // backend fills it from FixedFunctionConstants.
 struct FixedFunctionConstants {
-    float worldView[16];     // Direct3D row-major memory, read by GLSL as the transpose
+    float worldView[16];  // Direct3D row-major memory, read by GLSL as the transpose
     float projection[16];
     float normalMatrix[16];  // inverse transpose of world x view, upper 3 x 3
     float textureMatrix[16];

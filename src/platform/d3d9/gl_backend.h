@@ -80,8 +80,8 @@ public:
     bool SetSwapInterval(int interval);
 
     unsigned CreateTexture(TextureKind kind, D3DFORMAT format, UINT width, UINT height, UINT levels);
-    void UploadTextureLevel(TextureKind kind, unsigned name, unsigned face, UINT level, D3DFORMAT format,
-                            UINT width, UINT height, const void* texels);
+    void UploadTextureLevel(TextureKind kind, unsigned name, unsigned face, UINT level, D3DFORMAT format, UINT width,
+                            UINT height, const void* texels);
     void DeleteTexture(unsigned name);
     unsigned CreateRenderbuffer(D3DFORMAT format, UINT width, UINT height);
     void DeleteRenderbuffer(unsigned name);

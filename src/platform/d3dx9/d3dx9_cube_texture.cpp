@@ -16,7 +16,7 @@ HRESULT D3DXCreateCubeTexture(IDirect3DDevice9* device, UINT size, UINT mipLevel
     if (device == nullptr || cubeTexture == nullptr || size == 0) {
         return D3DERR_INVALIDCALL;
     }
-    D3DCAPS9 caps {};
+    D3DCAPS9 caps{};
     const HRESULT capsResult = device->GetDeviceCaps(&caps);
     if (capsResult < 0) {
         return capsResult;

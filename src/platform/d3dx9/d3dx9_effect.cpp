@@ -26,30 +26,32 @@ struct StateInfo {
     std::vector<NamedValue> values;  // the names the state takes besides plain numbers
 };
 
-const std::vector<NamedValue> kFilters {
-    {"None", D3DTEXF_NONE}, {"Point", D3DTEXF_POINT}, {"Linear", D3DTEXF_LINEAR},
-    {"Anisotropic", D3DTEXF_ANISOTROPIC}};
-const std::vector<NamedValue> kAddresses {
-    {"Wrap", D3DTADDRESS_WRAP}, {"Mirror", D3DTADDRESS_MIRROR}, {"Clamp", D3DTADDRESS_CLAMP},
-    {"Border", D3DTADDRESS_BORDER}, {"MirrorOnce", D3DTADDRESS_MIRRORONCE}};
-const std::vector<NamedValue> kTextureOps {
-    {"Disable", D3DTOP_DISABLE}, {"SelectArg1", D3DTOP_SELECTARG1}, {"SelectArg2", D3DTOP_SELECTARG2},
+const std::vector<NamedValue> kFilters{
+    {"None", D3DTEXF_NONE}, {"Point", D3DTEXF_POINT}, {"Linear", D3DTEXF_LINEAR}, {"Anisotropic", D3DTEXF_ANISOTROPIC}};
+const std::vector<NamedValue> kAddresses{{"Wrap", D3DTADDRESS_WRAP},
+                                         {"Mirror", D3DTADDRESS_MIRROR},
+                                         {"Clamp", D3DTADDRESS_CLAMP},
+                                         {"Border", D3DTADDRESS_BORDER},
+                                         {"MirrorOnce", D3DTADDRESS_MIRRORONCE}};
+const std::vector<NamedValue> kTextureOps{
+    {"Disable", D3DTOP_DISABLE},   {"SelectArg1", D3DTOP_SELECTARG1}, {"SelectArg2", D3DTOP_SELECTARG2},
     {"Modulate", D3DTOP_MODULATE}, {"Modulate2x", D3DTOP_MODULATE2X}, {"Modulate4x", D3DTOP_MODULATE4X},
-    {"Add", D3DTOP_ADD}, {"AddSigned", D3DTOP_ADDSIGNED}, {"Subtract", D3DTOP_SUBTRACT}};
-const std::vector<NamedValue> kTextureArgs {
-    {"Diffuse", D3DTA_DIFFUSE}, {"Current", D3DTA_CURRENT}, {"Texture", D3DTA_TEXTURE},
-    {"TFactor", D3DTA_TFACTOR}, {"Specular", D3DTA_SPECULAR}, {"Temp", D3DTA_TEMP}};
-const std::vector<NamedValue> kTexCoordIndices {
-    {"PassThru", D3DTSS_TCI_PASSTHRU}, {"CameraSpaceNormal", D3DTSS_TCI_CAMERASPACENORMAL},
-    {"CameraSpacePosition", D3DTSS_TCI_CAMERASPACEPOSITION},
-    {"CameraSpaceReflectionVector", D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR}, {"SphereMap", D3DTSS_TCI_SPHEREMAP}};
-const std::vector<NamedValue> kTransformFlags {
-    {"Disable", D3DTTFF_DISABLE}, {"Count1", D3DTTFF_COUNT1}, {"Count2", D3DTTFF_COUNT2},
-    {"Count3", D3DTTFF_COUNT3}, {"Count4", D3DTTFF_COUNT4}, {"Projected", D3DTTFF_PROJECTED}};
+    {"Add", D3DTOP_ADD},           {"AddSigned", D3DTOP_ADDSIGNED},   {"Subtract", D3DTOP_SUBTRACT}};
+const std::vector<NamedValue> kTextureArgs{{"Diffuse", D3DTA_DIFFUSE},   {"Current", D3DTA_CURRENT},
+                                           {"Texture", D3DTA_TEXTURE},   {"TFactor", D3DTA_TFACTOR},
+                                           {"Specular", D3DTA_SPECULAR}, {"Temp", D3DTA_TEMP}};
+const std::vector<NamedValue> kTexCoordIndices{{"PassThru", D3DTSS_TCI_PASSTHRU},
+                                               {"CameraSpaceNormal", D3DTSS_TCI_CAMERASPACENORMAL},
+                                               {"CameraSpacePosition", D3DTSS_TCI_CAMERASPACEPOSITION},
+                                               {"CameraSpaceReflectionVector", D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR},
+                                               {"SphereMap", D3DTSS_TCI_SPHEREMAP}};
+const std::vector<NamedValue> kTransformFlags{{"Disable", D3DTTFF_DISABLE}, {"Count1", D3DTTFF_COUNT1},
+                                              {"Count2", D3DTTFF_COUNT2},   {"Count3", D3DTTFF_COUNT3},
+                                              {"Count4", D3DTTFF_COUNT4},   {"Projected", D3DTTFF_PROJECTED}};
 
 const std::vector<StateInfo>& StateTable()
 {
-    static const std::vector<StateInfo> table {
+    static const std::vector<StateInfo> table{
         {"VertexShader", StateTarget::VertexShader, 0, {}},
         {"PixelShader", StateTarget::PixelShader, 0, {}},
         {"WorldTransform", StateTarget::Transform, D3DTS_WORLD, {}},
@@ -79,15 +81,18 @@ const std::vector<StateInfo>& StateTable()
     return table;
 }
 
-bool SameNoCase(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
+bool SameNoCase(const std::string& a, const char* b)
+{
+    return strcasecmp(a.c_str(), b) == 0;
+}
 
 // One device call of a pass.
 struct CompiledState {
     StateTarget target;
-    DWORD index;          // stage, sampler, world-matrix or constant index
-    DWORD type;           // the D3D state within the target
-    DWORD value;          // for states with a fixed value
-    int parameter = -1;   // for states fed by a parameter
+    DWORD index;         // stage, sampler, world-matrix or constant index
+    DWORD type;          // the D3D state within the target
+    DWORD value;         // for states with a fixed value
+    int parameter = -1;  // for states fed by a parameter
 };
 
 struct CompiledPass {
@@ -105,7 +110,7 @@ struct CompiledTechnique {
 struct ParameterValue {
     std::string name;
     EffectParameterKind kind;
-    D3DXMATRIX matrix {};
+    D3DXMATRIX matrix{};
     IDirect3DBaseTexture9* texture = nullptr;
 };
 
@@ -127,7 +132,7 @@ bool CompileState(const EffectText& text, const EffectStateAssignment& assignmen
         *error = AtLine(assignment, "unsupported state '" + assignment.state + "'");
         return false;
     }
-    *state = CompiledState {info->target, assignment.index, info->type, 0};
+    *state = CompiledState{info->target, assignment.index, info->type, 0};
     const EffectValue& value = assignment.value;
     const auto referenceOf = [&](EffectParameterKind kind, const char* what) {
         const EffectParameter* parameter = text.FindParameter(value.text);
@@ -157,7 +162,8 @@ bool CompileState(const EffectText& text, const EffectStateAssignment& assignmen
         *usesShaders = true;
         return referenceOf(EffectParameterKind::Matrix, "a <matrix> parameter");
     case StateTarget::Texture:
-        return value.kind == EffectValueKind::Null || referenceOf(EffectParameterKind::Texture, "a <texture> parameter");
+        return value.kind == EffectValueKind::Null ||
+               referenceOf(EffectParameterKind::Texture, "a <texture> parameter");
     case StateTarget::Sampler:
     case StateTarget::TextureStage:
         break;
@@ -190,7 +196,7 @@ void ReleaseAndClear(T** object)
 // True for textures that live in the default pool and so must be let go before a reset.
 bool InDefaultPool(IDirect3DBaseTexture9* texture)
 {
-    D3DSURFACE_DESC desc {};
+    D3DSURFACE_DESC desc{};
     if (texture->GetType() == D3DRTYPE_TEXTURE) {
         static_cast<IDirect3DTexture9*>(texture)->GetLevelDesc(0, &desc);
     } else if (texture->GetType() == D3DRTYPE_CUBETEXTURE) {
@@ -489,9 +495,9 @@ bool Compile(const EffectText& text, std::vector<ParameterValue>* parameters,
         CompiledTechnique technique;
         technique.name = techniqueText.name;
         for (const EffectPassText& passText : techniqueText.passes) {
-            CompiledPass pass {passText.name, {}};
+            CompiledPass pass{passText.name, {}};
             for (const EffectStateAssignment& assignment : passText.assignments) {
-                CompiledState state {};
+                CompiledState state{};
                 if (!CompileState(text, assignment, &state, &technique.usesShaders, error)) {
                     return false;
                 }
@@ -506,9 +512,9 @@ bool Compile(const EffectText& text, std::vector<ParameterValue>* parameters,
 
 }  // namespace
 
-HRESULT D3DXCreateEffect(IDirect3DDevice9* device, const void* sourceData, UINT sourceLength,
-                         const D3DXMACRO* defines, ID3DXInclude*, DWORD, ID3DXEffectPool* pool,
-                         ID3DXEffect** effect, ID3DXBuffer** compilationErrors)
+HRESULT D3DXCreateEffect(IDirect3DDevice9* device, const void* sourceData, UINT sourceLength, const D3DXMACRO* defines,
+                         ID3DXInclude*, DWORD, ID3DXEffectPool* pool, ID3DXEffect** effect,
+                         ID3DXBuffer** compilationErrors)
 {
     if (effect != nullptr) {
         *effect = nullptr;

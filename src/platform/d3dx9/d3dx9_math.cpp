@@ -31,9 +31,7 @@ D3DXMATRIX* D3DXMatrixLookAtLH(D3DXMATRIX* out, const D3DXVECTOR3* eye, const D3
     D3DXVECTOR3 xAxis = Cross(*up, zAxis);
     D3DXVec3Normalize(&xAxis, &xAxis);
     const D3DXVECTOR3 yAxis = Cross(zAxis, xAxis);
-    SetRows(out, {xAxis.x, yAxis.x, zAxis.x, 0.0f,
-                  xAxis.y, yAxis.y, zAxis.y, 0.0f,
-                  xAxis.z, yAxis.z, zAxis.z, 0.0f,
+    SetRows(out, {xAxis.x, yAxis.x, zAxis.x, 0.0f, xAxis.y, yAxis.y, zAxis.y, 0.0f, xAxis.z, yAxis.z, zAxis.z, 0.0f,
                   -Dot(xAxis, *eye), -Dot(yAxis, *eye), -Dot(zAxis, *eye), 1.0f});
     return out;
 }
@@ -43,10 +41,8 @@ D3DXMATRIX* D3DXMatrixPerspectiveFovLH(D3DXMATRIX* out, float fovY, float aspect
     const float yScale = 1.0f / std::tan(fovY / 2.0f);
     const float xScale = yScale / aspect;
     const float depthScale = zFar / (zFar - zNear);
-    SetRows(out, {xScale, 0.0f, 0.0f, 0.0f,
-                  0.0f, yScale, 0.0f, 0.0f,
-                  0.0f, 0.0f, depthScale, 1.0f,
-                  0.0f, 0.0f, -zNear * depthScale, 0.0f});
+    SetRows(out, {xScale, 0.0f, 0.0f, 0.0f, 0.0f, yScale, 0.0f, 0.0f, 0.0f, 0.0f, depthScale, 1.0f, 0.0f, 0.0f,
+                  -zNear * depthScale, 0.0f});
     return out;
 }
 
@@ -66,10 +62,7 @@ D3DXMATRIX* D3DXMatrixMultiply(D3DXMATRIX* out, const D3DXMATRIX* a, const D3DXM
 
 D3DXMATRIX* D3DXMatrixTranslation(D3DXMATRIX* out, float x, float y, float z)
 {
-    SetRows(out, {1.0f, 0.0f, 0.0f, 0.0f,
-                  0.0f, 1.0f, 0.0f, 0.0f,
-                  0.0f, 0.0f, 1.0f, 0.0f,
-                  x, y, z, 1.0f});
+    SetRows(out, {1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, x, y, z, 1.0f});
     return out;
 }
 

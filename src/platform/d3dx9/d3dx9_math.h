@@ -16,9 +16,27 @@ struct D3DXVECTOR3 : D3DVECTOR {
     D3DXVECTOR3() = default;
     constexpr D3DXVECTOR3(float vx, float vy, float vz) : D3DVECTOR{vx, vy, vz} {}
 
-    constexpr D3DXVECTOR3& operator+=(const D3DXVECTOR3& o) { x += o.x; y += o.y; z += o.z; return *this; }
-    constexpr D3DXVECTOR3& operator-=(const D3DXVECTOR3& o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-    constexpr D3DXVECTOR3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
+    constexpr D3DXVECTOR3& operator+=(const D3DXVECTOR3& o)
+    {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    constexpr D3DXVECTOR3& operator-=(const D3DXVECTOR3& o)
+    {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
+    constexpr D3DXVECTOR3& operator*=(float s)
+    {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
     constexpr D3DXVECTOR3 operator+(const D3DXVECTOR3& o) const { return {x + o.x, y + o.y, z + o.z}; }
     constexpr D3DXVECTOR3 operator-(const D3DXVECTOR3& o) const { return {x - o.x, y - o.y, z - o.z}; }
     constexpr D3DXVECTOR3 operator-() const { return {-x, -y, -z}; }
@@ -26,7 +44,10 @@ struct D3DXVECTOR3 : D3DVECTOR {
     constexpr bool operator==(const D3DXVECTOR3& o) const { return x == o.x && y == o.y && z == o.z; }
 };
 
-constexpr D3DXVECTOR3 operator*(float s, const D3DXVECTOR3& v) { return v * s; }
+constexpr D3DXVECTOR3 operator*(float s, const D3DXVECTOR3& v)
+{
+    return v * s;
+}
 
 struct D3DXMATRIX : D3DMATRIX {
     D3DXMATRIX() = default;

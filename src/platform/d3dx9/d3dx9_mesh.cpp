@@ -37,8 +37,8 @@ public:
         }
         device_->SetFVF(kSphereFvf);
         return device_->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, GetNumVertices(), GetNumFaces(),
-                                               geometry_.indices.data(), D3DFMT_INDEX16,
-                                               geometry_.vertices.data(), sizeof(MeshVertex));
+                                               geometry_.indices.data(), D3DFMT_INDEX16, geometry_.vertices.data(),
+                                               sizeof(MeshVertex));
     }
 
     DWORD GetNumFaces() override { return static_cast<DWORD>(geometry_.indices.size() / 3); }
@@ -100,9 +100,8 @@ private:
 
 bool BuildSphereGeometry(float radius, UINT slices, UINT stacks, SphereGeometry* geometry)
 {
-    *geometry = SphereGeometry {};
-    if (!(radius >= 0.0f) || slices < 2 || stacks < 2 ||
-        2 + uint64_t{slices} * (stacks - 1) > 65536) {
+    *geometry = SphereGeometry{};
+    if (!(radius >= 0.0f) || slices < 2 || stacks < 2 || 2 + uint64_t{slices} * (stacks - 1) > 65536) {
         return false;
     }
     auto& vertices = geometry->vertices;

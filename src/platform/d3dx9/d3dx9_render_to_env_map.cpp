@@ -54,7 +54,7 @@ public:
         if (cube == nullptr || cube_ != nullptr || (desc_.DepthStencil && depth_ == nullptr)) {
             return D3DERR_INVALIDCALL;
         }
-        D3DSURFACE_DESC level {};
+        D3DSURFACE_DESC level{};
         HRESULT result = cube->GetLevelDesc(0, &level);
         if (result < 0) {
             return result;
@@ -97,7 +97,7 @@ public:
             return result;
         }
         device_->SetDepthStencilSurface(depth_);
-        const D3DVIEWPORT9 viewport {0, 0, desc_.Size, desc_.Size, 0.0f, 1.0f};
+        const D3DVIEWPORT9 viewport{0, 0, desc_.Size, desc_.Size, 0.0f, 1.0f};
         return device_->SetViewport(&viewport);
     }
 
@@ -126,8 +126,8 @@ public:
         if (!desc_.DepthStencil || depth_ != nullptr) {
             return D3D_OK;
         }
-        return device_->CreateDepthStencilSurface(desc_.Size, desc_.Size, desc_.DepthStencilFormat,
-                                                  D3DMULTISAMPLE_NONE, 0, TRUE, &depth_, nullptr);
+        return device_->CreateDepthStencilSurface(desc_.Size, desc_.Size, desc_.DepthStencilFormat, D3DMULTISAMPLE_NONE,
+                                                  0, TRUE, &depth_, nullptr);
     }
 
 private:
@@ -154,14 +154,13 @@ private:
     IDirect3DCubeTexture9* cube_ = nullptr;  // set between BeginCube and End
     IDirect3DSurface9* savedTarget_ = nullptr;
     IDirect3DSurface9* savedDepth_ = nullptr;
-    D3DVIEWPORT9 savedViewport_ {};
+    D3DVIEWPORT9 savedViewport_{};
 };
 
 }  // namespace
 
 HRESULT D3DXCreateRenderToEnvMap(IDirect3DDevice9* device, UINT size, UINT mipLevels, D3DFORMAT format,
-                                 BOOL depthStencil, D3DFORMAT depthStencilFormat,
-                                 ID3DXRenderToEnvMap** renderToEnvMap)
+                                 BOOL depthStencil, D3DFORMAT depthStencilFormat, ID3DXRenderToEnvMap** renderToEnvMap)
 {
     if (renderToEnvMap != nullptr) {
         *renderToEnvMap = nullptr;
@@ -172,7 +171,7 @@ HRESULT D3DXCreateRenderToEnvMap(IDirect3DDevice9* device, UINT size, UINT mipLe
     if (mipLevels != 1) {
         return E_NOTIMPL;
     }
-    const D3DXRTE_DESC desc {size, mipLevels, format, depthStencil, depthStencilFormat};
+    const D3DXRTE_DESC desc{size, mipLevels, format, depthStencil, depthStencilFormat};
     auto* renderer = new RenderToEnvMap(device, desc);
     const HRESULT result = renderer->OnResetDevice();
     if (result < 0) {

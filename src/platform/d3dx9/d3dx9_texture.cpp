@@ -24,13 +24,16 @@ UINT NextPowerOfTwo(UINT value)
     return result;
 }
 
-uint32_t Channel(uint32_t pixel, int shift) { return (pixel >> shift) & 0xFF; }
+uint32_t Channel(uint32_t pixel, int shift)
+{
+    return (pixel >> shift) & 0xFF;
+}
 
 // Bilinear resampling with texel centres aligned, like D3DX's default stretch of a
 // picture whose sides are not powers of two.
 Image Resample(const JpegImage& source, UINT width, UINT height)
 {
-    Image result {width, height, std::vector<uint32_t>(size_t{width} * height)};
+    Image result{width, height, std::vector<uint32_t>(size_t{width} * height)};
     const auto sourceAt = [&source](UINT x, UINT y) { return source.pixels[size_t{y} * source.width + x]; };
     for (UINT y = 0; y < height; ++y) {
         const float fy = std::clamp((y + 0.5f) * source.height / height - 0.5f, 0.0f, source.height - 1.0f);
@@ -57,7 +60,7 @@ Image Resample(const JpegImage& source, UINT width, UINT height)
 // The next smaller mip level: each texel averages the 2 x 2 (or 2 x 1) block above it.
 Image HalveImage(const Image& source)
 {
-    Image result {std::max(source.width / 2, 1u), std::max(source.height / 2, 1u), {}};
+    Image result{std::max(source.width / 2, 1u), std::max(source.height / 2, 1u), {}};
     result.pixels.resize(size_t{result.width} * result.height);
     const UINT stepX = source.width > 1 ? 2 : 1;
     const UINT stepY = source.height > 1 ? 2 : 1;
@@ -82,7 +85,7 @@ Image HalveImage(const Image& source)
 
 HRESULT WriteLevel(IDirect3DTexture9* texture, UINT level, const Image& image)
 {
-    D3DLOCKED_RECT locked {};
+    D3DLOCKED_RECT locked{};
     const HRESULT result = texture->LockRect(level, &locked, nullptr, 0);
     if (result < 0) {
         return result;
@@ -112,7 +115,7 @@ HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice9* device, LPCSTR path, IDirec
     // Powers of two, halved until the device takes them, as D3DX sizes by default.
     UINT width = NextPowerOfTwo(picture.width);
     UINT height = NextPowerOfTwo(picture.height);
-    D3DCAPS9 caps {};
+    D3DCAPS9 caps{};
     if (device->GetDeviceCaps(&caps) >= 0) {
         while (caps.MaxTextureWidth > 0 && width > caps.MaxTextureWidth) {
             width /= 2;
@@ -127,13 +130,13 @@ HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice9* device, LPCSTR path, IDirec
     }
 
     IDirect3DTexture9* created = nullptr;
-    HRESULT result = device->CreateTexture(width, height, levels, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &created,
-                                           nullptr);
+    HRESULT result =
+        device->CreateTexture(width, height, levels, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &created, nullptr);
     if (result < 0) {
         return result;
     }
     Image level = Resample(picture, width, height);
-    picture = JpegImage {};
+    picture = JpegImage{};
     for (UINT index = 0; index < levels && result >= 0; ++index) {
         if (index > 0) {
             level = HalveImage(level);

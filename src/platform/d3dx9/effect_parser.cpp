@@ -10,9 +10,18 @@ bool SameNoCase(std::string_view a, std::string_view b)
     return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
-bool IsNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
-bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+bool IsNameStart(char c)
+{
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+}
+bool IsNameChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+bool IsDigit(char c)
+{
+    return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
 
 struct ParameterType {
     const char* name;
@@ -20,10 +29,8 @@ struct ParameterType {
 };
 
 constexpr ParameterType kParameterTypes[] = {
-    {"texture", EffectParameterKind::Texture},
-    {"texture2D", EffectParameterKind::Texture},
-    {"texture3D", EffectParameterKind::Texture},
-    {"textureCUBE", EffectParameterKind::Texture},
+    {"texture", EffectParameterKind::Texture},   {"texture2D", EffectParameterKind::Texture},
+    {"texture3D", EffectParameterKind::Texture}, {"textureCUBE", EffectParameterKind::Texture},
     {"matrix", EffectParameterKind::Matrix},
 };
 
@@ -66,7 +73,7 @@ private:
         if (known == nullptr) {
             return Fail("unsupported parameter type '" + type + "'");
         }
-        EffectParameter parameter {type, {}, known->kind};
+        EffectParameter parameter{type, {}, known->kind};
         if (!ReadName(&parameter.name, "a parameter name") || !Expect(';')) {
             return false;
         }
@@ -373,11 +380,11 @@ const EffectTechniqueText* EffectText::FindTechnique(std::string_view name) cons
 
 bool ParseEffectText(std::string_view text, EffectText* effect, std::string* error)
 {
-    *effect = EffectText {};
+    *effect = EffectText{};
     error->clear();
     Parser parser(text, error);
     if (!parser.ParseFile(effect)) {
-        *effect = EffectText {};
+        *effect = EffectText{};
         return false;
     }
     return true;

@@ -25,14 +25,14 @@ enum class EffectValueKind { Null, Reference, Name, Number, Shader };
 
 struct EffectValue {
     EffectValueKind kind = EffectValueKind::Null;
-    std::string text;       // parameter name, value name or number as written
-    std::string declText;   // Shader: contents of the decl block
-    std::string asmText;    // Shader: contents of the asm block
+    std::string text;      // parameter name, value name or number as written
+    std::string declText;  // Shader: contents of the decl block
+    std::string asmText;   // Shader: contents of the asm block
 };
 
 struct EffectStateAssignment {
-    std::string state;  // e.g. "ColorOp"
-    unsigned index = 0; // the [n] after the state, 0 when absent
+    std::string state;   // e.g. "ColorOp"
+    unsigned index = 0;  // the [n] after the state, 0 when absent
     EffectValue value;
     int line = 0;
 };

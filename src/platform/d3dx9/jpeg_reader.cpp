@@ -36,8 +36,8 @@ void IgnoreOutput(j_common_ptr) {}
 bool ReadWholeFile(const char* path, std::vector<unsigned char>* bytes)
 {
     struct stat status {};
-    if (path == nullptr || stat(path, &status) != 0 || !S_ISREG(status.st_mode) ||
-        status.st_size <= 0 || status.st_size >= kMaxFileBytes) {
+    if (path == nullptr || stat(path, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0 ||
+        status.st_size >= kMaxFileBytes) {
         return false;
     }
     std::FILE* file = std::fopen(path, "rb");
@@ -53,8 +53,8 @@ bool ReadWholeFile(const char* path, std::vector<unsigned char>* bytes)
 // Kept free of objects with destructors: a longjmp out of libjpeg lands here.
 bool Decode(const std::vector<unsigned char>& bytes, JpegImage* image)
 {
-    jpeg_decompress_struct info {};
-    ErrorManager errors {};
+    jpeg_decompress_struct info{};
+    ErrorManager errors{};
     info.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = FailDecode;
     errors.base.emit_message = OnMessage;
@@ -66,8 +66,8 @@ bool Decode(const std::vector<unsigned char>& bytes, JpegImage* image)
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
-    if (info.image_width == 0 || info.image_height == 0 ||
-        info.image_width > kJpegMaxSide || info.image_height > kJpegMaxSide) {
+    if (info.image_width == 0 || info.image_height == 0 || info.image_width > kJpegMaxSide ||
+        info.image_height > kJpegMaxSide) {
         jpeg_destroy_decompress(&info);
         return false;
     }
@@ -89,10 +89,10 @@ bool Decode(const std::vector<unsigned char>& bytes, JpegImage* image)
 
 bool ReadJpegFile(const char* path, JpegImage* image)
 {
-    *image = JpegImage {};
+    *image = JpegImage{};
     std::vector<unsigned char> bytes;
     if (!ReadWholeFile(path, &bytes) || !Decode(bytes, image)) {
-        *image = JpegImage {};
+        *image = JpegImage{};
         return false;
     }
     return true;

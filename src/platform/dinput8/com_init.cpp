@@ -6,11 +6,15 @@ namespace {
 thread_local int comInitCount = 0;
 }
 
-HRESULT CoInitialize(LPVOID reserved) {
-    if (reserved != nullptr) return E_INVALIDARG;
+HRESULT CoInitialize(LPVOID reserved)
+{
+    if (reserved != nullptr)
+        return E_INVALIDARG;
     return comInitCount++ == 0 ? S_OK : S_FALSE;
 }
 
-void CoUninitialize() {
-    if (comInitCount > 0) --comInitCount;
+void CoUninitialize()
+{
+    if (comInitCount > 0)
+        --comInitCount;
 }

@@ -4,27 +4,43 @@
 
 #include <cstring>
 
-DeviceDescription SystemKeyboard() {
-    return {DeviceKind::Keyboard, GUID_SysKeyboard, GUID_SysKeyboard,
-            DI8DEVTYPE_KEYBOARD | (DI8DEVTYPEKEYBOARD_PCENH << 8), "Keyboard", 0, 0, 0};
+DeviceDescription SystemKeyboard()
+{
+    return {DeviceKind::Keyboard,
+            GUID_SysKeyboard,
+            GUID_SysKeyboard,
+            DI8DEVTYPE_KEYBOARD | (DI8DEVTYPEKEYBOARD_PCENH << 8),
+            "Keyboard",
+            0,
+            0,
+            0};
 }
 
-DeviceDescription SystemMouse() {
+DeviceDescription SystemMouse()
+{
     // X, Y and the wheel; left, right, middle and the two side buttons.
-    return {DeviceKind::Mouse, GUID_SysMouse, GUID_SysMouse, DI8DEVTYPE_MOUSE | (DI8DEVTYPEMOUSE_UNKNOWN << 8),
-            "Mouse", 3, 5, 0};
+    return {DeviceKind::Mouse,
+            GUID_SysMouse,
+            GUID_SysMouse,
+            DI8DEVTYPE_MOUSE | (DI8DEVTYPEMOUSE_UNKNOWN << 8),
+            "Mouse",
+            3,
+            5,
+            0};
 }
 
 namespace {
 
-GUID GuidFromBytes(const Uint8 (&bytes)[16]) {
+GUID GuidFromBytes(const Uint8 (&bytes)[16])
+{
     GUID guid;
     static_assert(sizeof(guid) == sizeof(bytes));
     std::memcpy(&guid, bytes, sizeof(guid));
     return guid;
 }
 
-DeviceDescription DescribeJoystick(int index) {
+DeviceDescription DescribeJoystick(int index)
+{
     const SDL_JoystickGUID sdlGuid = SDL_JoystickGetDeviceGUID(index);
     const bool controller = SDL_IsGameController(index) == SDL_TRUE;
     const char* name = controller ? SDL_GameControllerNameForIndex(index) : SDL_JoystickNameForIndex(index);
@@ -54,10 +70,13 @@ DeviceDescription DescribeJoystick(int index) {
 
 }  // namespace
 
-std::vector<DeviceDescription> DiscoverDevices() {
+std::vector<DeviceDescription> DiscoverDevices()
+{
     std::vector<DeviceDescription> devices{SystemKeyboard(), SystemMouse()};
-    if (SDL_WasInit(SDL_INIT_JOYSTICK) == 0) return devices;
+    if (SDL_WasInit(SDL_INIT_JOYSTICK) == 0)
+        return devices;
     const int joystickCount = SDL_NumJoysticks();
-    for (int i = 0; i < joystickCount; ++i) devices.push_back(DescribeJoystick(i));
+    for (int i = 0; i < joystickCount; ++i)
+        devices.push_back(DescribeJoystick(i));
     return devices;
 }

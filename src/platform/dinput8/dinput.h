@@ -68,8 +68,14 @@ constexpr DWORD DI8DEVTYPEMOUSE_UNKNOWN = 1;
 constexpr DWORD DI8DEVTYPEKEYBOARD_PCENH = 4;
 constexpr DWORD DI8DEVTYPEJOYSTICK_STANDARD = 2;
 constexpr DWORD DI8DEVTYPEGAMEPAD_STANDARD = 2;
-constexpr DWORD GET_DIDEVICE_TYPE(DWORD devType) { return devType & 0xFF; }
-constexpr DWORD GET_DIDEVICE_SUBTYPE(DWORD devType) { return (devType >> 8) & 0xFF; }
+constexpr DWORD GET_DIDEVICE_TYPE(DWORD devType)
+{
+    return devType & 0xFF;
+}
+constexpr DWORD GET_DIDEVICE_SUBTYPE(DWORD devType)
+{
+    return (devType >> 8) & 0xFF;
+}
 
 // EnumDevicesBySemantics: flags in, and flags handed to the callback.
 constexpr DWORD DIEDBSFL_ATTACHEDONLY = 0x00000000;
@@ -134,9 +140,18 @@ constexpr DWORD DIDFT_PSHBUTTON = 0x00000004;
 constexpr DWORD DIDFT_TGLBUTTON = 0x00000008;
 constexpr DWORD DIDFT_BUTTON = 0x0000000C;
 constexpr DWORD DIDFT_POV = 0x00000010;
-constexpr DWORD DIDFT_MAKEINSTANCE(DWORD n) { return (n & 0xFFFF) << 8; }
-constexpr DWORD DIDFT_GETINSTANCE(DWORD id) { return (id >> 8) & 0xFFFF; }
-constexpr DWORD DIDFT_GETTYPE(DWORD id) { return id & 0xFF; }
+constexpr DWORD DIDFT_MAKEINSTANCE(DWORD n)
+{
+    return (n & 0xFFFF) << 8;
+}
+constexpr DWORD DIDFT_GETINSTANCE(DWORD id)
+{
+    return (id >> 8) & 0xFFFF;
+}
+constexpr DWORD DIDFT_GETTYPE(DWORD id)
+{
+    return id & 0xFF;
+}
 
 #ifndef _FILETIME_
 #define _FILETIME_
@@ -252,8 +267,8 @@ typedef IDirectInputDevice8A* LPDIRECTINPUTDEVICE8A;
 typedef IDirectInputDevice8A IDirectInputDevice8;
 typedef LPDIRECTINPUTDEVICE8A LPDIRECTINPUTDEVICE8;
 
-typedef BOOL (*LPDIENUMDEVICESBYSEMANTICSCBA)(LPCDIDEVICEINSTANCEA instance, LPDIRECTINPUTDEVICE8A device,
-                                              DWORD flags, DWORD remaining, LPVOID ref);
+typedef BOOL (*LPDIENUMDEVICESBYSEMANTICSCBA)(LPCDIDEVICEINSTANCEA instance, LPDIRECTINPUTDEVICE8A device, DWORD flags,
+                                              DWORD remaining, LPVOID ref);
 typedef LPDIENUMDEVICESBYSEMANTICSCBA LPDIENUMDEVICESBYSEMANTICSCB;
 
 class IDirectInput8A {

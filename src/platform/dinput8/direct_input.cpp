@@ -14,10 +14,13 @@ public:
     // Joysticks are optional: without the subsystem the keyboard and mouse remain.
     DirectInput() : joysticksReady(SDL_InitSubSystem(kJoystickSubsystems) == 0) {}
 
-    HRESULT QueryInterface(REFIID riid, void** object) override {
-        if (object == nullptr) return E_POINTER;
+    HRESULT QueryInterface(REFIID riid, void** object) override
+    {
+        if (object == nullptr)
+            return E_POINTER;
         *object = nullptr;
-        if (!IsEqualGUID(riid, IID_IDirectInput8A)) return E_NOINTERFACE;
+        if (!IsEqualGUID(riid, IID_IDirectInput8A))
+            return E_NOINTERFACE;
         AddRef();
         *object = static_cast<IDirectInput8A*>(this);
         return S_OK;
@@ -25,18 +28,24 @@ public:
 
     ULONG AddRef() override { return ++refCount; }
 
-    ULONG Release() override {
+    ULONG Release() override
+    {
         const ULONG left = --refCount;
-        if (left == 0) delete this;
+        if (left == 0)
+            delete this;
         return left;
     }
 
-    HRESULT EnumDevicesBySemantics(LPCSTR, LPDIACTIONFORMATA format, LPDIENUMDEVICESBYSEMANTICSCBA callback,
-                                   LPVOID ref, DWORD flags) override {
-        if (callback == nullptr || (flags & ~DIEDBSFL_VALID) != 0) return DIERR_INVALIDPARAM;
-        if (FAILED(CheckActionFormat(format))) return DIERR_INVALIDPARAM;
+    HRESULT EnumDevicesBySemantics(LPCSTR, LPDIACTIONFORMATA format, LPDIENUMDEVICESBYSEMANTICSCBA callback, LPVOID ref,
+                                   DWORD flags) override
+    {
+        if (callback == nullptr || (flags & ~DIEDBSFL_VALID) != 0)
+            return DIERR_INVALIDPARAM;
+        if (FAILED(CheckActionFormat(format)))
+            return DIERR_INVALIDPARAM;
         // No device here has force feedback.
-        if ((flags & DIEDBSFL_FORCEFEEDBACK) != 0) return DI_OK;
+        if ((flags & DIEDBSFL_FORCEFEEDBACK) != 0)
+            return DI_OK;
 
         struct Offer {
             DeviceDescription device;
@@ -45,28 +54,33 @@ public:
         std::vector<Offer> offers;
         for (DeviceDescription& device : DiscoverDevices()) {
             const MappingOutcome outcome = PreviewMapping(device, *format);
-            if (outcome.mappedCount > 0) offers.push_back({std::move(device), outcome.priorityFlags});
+            if (outcome.mappedCount > 0)
+                offers.push_back({std::move(device), outcome.priorityFlags});
         }
 
         for (size_t i = 0; i < offers.size(); ++i) {
             const DIDEVICEINSTANCEA instance = DeviceInstanceOf(offers[i].device);
             // The callback keeps the device only by taking its own reference.
             auto* device = new InputDevice(offers[i].device);
-            const BOOL next = callback(&instance, device, offers[i].flags,
-                                       static_cast<DWORD>(offers.size() - i - 1), ref);
+            const BOOL next =
+                callback(&instance, device, offers[i].flags, static_cast<DWORD>(offers.size() - i - 1), ref);
             device->Release();
-            if (next == DIENUM_STOP) break;
+            if (next == DIENUM_STOP)
+                break;
         }
         return DI_OK;
     }
 
 private:
-    ~DirectInput() override {
-        if (!joysticksReady) return;
+    ~DirectInput() override
+    {
+        if (!joysticksReady)
+            return;
         SDL_QuitSubSystem(kJoystickSubsystems);
         // SDL keeps process-wide helpers (its D-Bus connection) until SDL_Quit;
         // when no other layer uses SDL any more they go too.
-        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+            SDL_Quit();
     }
 
     bool joysticksReady;
@@ -75,13 +89,19 @@ private:
 
 }  // namespace
 
-HRESULT DirectInput8Create(HINSTANCE, DWORD version, REFIID riid, LPVOID* out, void* outer) {
-    if (out == nullptr) return DIERR_INVALIDPARAM;
+HRESULT DirectInput8Create(HINSTANCE, DWORD version, REFIID riid, LPVOID* out, void* outer)
+{
+    if (out == nullptr)
+        return DIERR_INVALIDPARAM;
     *out = nullptr;
-    if (outer != nullptr) return DIERR_NOINTERFACE;
-    if (version < DIRECTINPUT_VERSION) return DIERR_OLDDIRECTINPUTVERSION;
-    if (version > DIRECTINPUT_VERSION) return DIERR_BETADIRECTINPUTVERSION;
-    if (!IsEqualGUID(riid, IID_IDirectInput8A)) return DIERR_NOINTERFACE;
+    if (outer != nullptr)
+        return DIERR_NOINTERFACE;
+    if (version < DIRECTINPUT_VERSION)
+        return DIERR_OLDDIRECTINPUTVERSION;
+    if (version > DIRECTINPUT_VERSION)
+        return DIERR_BETADIRECTINPUTVERSION;
+    if (!IsEqualGUID(riid, IID_IDirectInput8A))
+        return DIERR_NOINTERFACE;
     *out = static_cast<IDirectInput8A*>(new DirectInput());
     return DI_OK;
 }

@@ -4,7 +4,8 @@
 #include "platform/gdi/gdi_objects.h"
 #include "platform/win32/win_resources.h"
 
-HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name) {
+HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name)
+{
     const BitmapResource* resource = FindBitmapResource(instance, name);
     if (resource == nullptr || resource->width <= 0 || resource->height <= 0 || resource->palette.size() > 256 ||
         resource->pixels.size() != static_cast<size_t>(resource->width) * resource->height)

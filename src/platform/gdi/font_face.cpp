@@ -13,7 +13,8 @@ namespace {
 
 // One FreeType library for the process, kept to the end: fonts still alive
 // are freed during static destruction, in no order this file controls.
-FT_Library Library() {
+FT_Library Library()
+{
     static FT_Library library = [] {
         FT_Library l = nullptr;
         return FT_Init_FreeType(&l) == 0 ? l : nullptr;
@@ -28,13 +29,15 @@ struct FaceFile {
     bool italic = false;
 };
 
-std::optional<FaceFile> ResolveFace(const FontRequest& request) {
+std::optional<FaceFile> ResolveFace(const FontRequest& request)
+{
     // fontconfig's configuration is only released by FcFini; nothing else in
     // the process uses fontconfig, so it goes at exit.
     static const bool releasedAtExit = std::atexit(FcFini) == 0;
     (void)releasedAtExit;
     FcPattern* pattern = FcPatternCreate();
-    if (pattern == nullptr) return std::nullopt;
+    if (pattern == nullptr)
+        return std::nullopt;
     const std::string family = request.face.empty() ? "sans-serif" : request.face;
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(request.weight > 0 ? request.weight : FW_NORMAL));
@@ -46,7 +49,8 @@ std::optional<FaceFile> ResolveFace(const FontRequest& request) {
     FcResult result = FcResultNoMatch;
     FcPattern* match = FcFontMatch(nullptr, pattern, &result);
     FcPatternDestroy(pattern);
-    if (match == nullptr) return std::nullopt;
+    if (match == nullptr)
+        return std::nullopt;
 
     std::optional<FaceFile> file;
     FcChar8* path = nullptr;
@@ -65,7 +69,8 @@ std::optional<FaceFile> ResolveFace(const FontRequest& request) {
 }
 
 // Windows sizes cells by the OS/2 table's win ascent and descent.
-void DesignAscentDescent(FT_Face face, double& ascent, double& descent) {
+void DesignAscentDescent(FT_Face face, double& ascent, double& descent)
+{
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
     if (os2 != nullptr && os2->usWinAscent + os2->usWinDescent > 0) {
         ascent = os2->usWinAscent;
@@ -84,24 +89,31 @@ struct GdiFont::Impl {
     bool slanted = false;
     bool antialiased = true;
 
-    FT_Error Load(unsigned char byte, bool render) {
+    FT_Error Load(unsigned char byte, bool render)
+    {
         // Bytes are read as ISO 8859-1.
         FT_Int32 flags = antialiased ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO;
         FT_Error error = FT_Load_Char(face, byte, flags);
-        if (error != 0) return error;
-        if (slanted) FT_GlyphSlot_Oblique(face->glyph);
-        if (emboldened) FT_GlyphSlot_Embolden(face->glyph);
+        if (error != 0)
+            return error;
+        if (slanted)
+            FT_GlyphSlot_Oblique(face->glyph);
+        if (emboldened)
+            FT_GlyphSlot_Embolden(face->glyph);
         if (render && face->glyph->format != FT_GLYPH_FORMAT_BITMAP)
             error = FT_Render_Glyph(face->glyph, antialiased ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO);
         return error;
     }
 };
 
-GdiFont::~GdiFont() {
-    if (impl && impl->face != nullptr) FT_Done_Face(impl->face);
+GdiFont::~GdiFont()
+{
+    if (impl && impl->face != nullptr)
+        FT_Done_Face(impl->face);
 }
 
-int GdiFont::Advance(unsigned char byte) {
+int GdiFont::Advance(unsigned char byte)
+{
     if (!advanceKnown[byte]) {
         advances[byte] = impl->Load(byte, false) == 0 ? static_cast<int>((impl->face->glyph->advance.x + 32) >> 6) : 0;
         advanceKnown[byte] = true;
@@ -109,25 +121,27 @@ int GdiFont::Advance(unsigned char byte) {
     return advances[byte];
 }
 
-std::optional<GlyphCoverage> GdiFont::Render(unsigned char byte) {
-    if (impl->Load(byte, true) != 0) return std::nullopt;
+std::optional<GlyphCoverage> GdiFont::Render(unsigned char byte)
+{
+    if (impl->Load(byte, true) != 0)
+        return std::nullopt;
     const FT_GlyphSlot slot = impl->face->glyph;
     const FT_Bitmap& bitmap = slot->bitmap;
-    if (bitmap.width == 0 || bitmap.rows == 0) return std::nullopt;
-    return GlyphCoverage{slot->bitmap_left,
-                         slot->bitmap_top,
-                         static_cast<int>(bitmap.width),
-                         static_cast<int>(bitmap.rows),
-                         bitmap.pitch,
-                         bitmap.buffer,
-                         bitmap.pixel_mode == FT_PIXEL_MODE_MONO};
+    if (bitmap.width == 0 || bitmap.rows == 0)
+        return std::nullopt;
+    return GlyphCoverage{
+        slot->bitmap_left, slot->bitmap_top, static_cast<int>(bitmap.width),         static_cast<int>(bitmap.rows),
+        bitmap.pitch,      bitmap.buffer,    bitmap.pixel_mode == FT_PIXEL_MODE_MONO};
 }
 
-std::unique_ptr<GdiFont> OpenFont(const FontRequest& request) {
+std::unique_ptr<GdiFont> OpenFont(const FontRequest& request)
+{
     FT_Library library = Library();
-    if (library == nullptr) return nullptr;
+    if (library == nullptr)
+        return nullptr;
     const std::optional<FaceFile> file = ResolveFace(request);
-    if (!file) return nullptr;
+    if (!file)
+        return nullptr;
 
     auto font = std::make_unique<GdiFont>();
     font->impl = std::make_unique<GdiFont::Impl>();
@@ -136,7 +150,8 @@ std::unique_ptr<GdiFont> OpenFont(const FontRequest& request) {
         impl.face = nullptr;
         return nullptr;
     }
-    if (!FT_IS_SCALABLE(impl.face)) return nullptr;
+    if (!FT_IS_SCALABLE(impl.face))
+        return nullptr;
     impl.emboldened = request.weight >= FW_BOLD - 100 && !file->bold;
     impl.slanted = request.italic && !file->italic;
     impl.antialiased = request.antialiased;

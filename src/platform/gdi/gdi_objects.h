@@ -30,7 +30,8 @@ struct GdiBitmap : HGDIOBJ__ {
     uint8_t* Row(int y) { return pixels.data() + static_cast<size_t>(topDown ? y : height - 1 - y) * stride; }
     const uint8_t* Row(int y) const { return const_cast<GdiBitmap*>(this)->Row(y); }
     COLORREF PixelAt(int x, int y) const;
-    void SetPixel32(int x, int y, COLORREF colour) {
+    void SetPixel32(int x, int y, COLORREF colour)
+    {
         uint8_t* p = Row(y) + x * 4;
         p[0] = static_cast<uint8_t>(colour >> 16);
         p[1] = static_cast<uint8_t>(colour >> 8);

@@ -8,10 +8,12 @@
 
 namespace {
 
-HDC__* OpenWindowContext(HWND window) {
+HDC__* OpenWindowContext(HWND window)
+{
     Display* display = X11DisplayOf(window);
     const unsigned long xWindow = X11WindowOf(window);
-    if (display == nullptr || xWindow == 0) return nullptr;
+    if (display == nullptr || xWindow == 0)
+        return nullptr;
     HDC__* dc = NewDeviceContext();
     dc->isWindow = true;
     dc->target = {window, display, xWindow};
@@ -19,27 +21,36 @@ HDC__* OpenWindowContext(HWND window) {
 }
 
 // Painting is done once the server has the pixels.
-void CloseWindowContext(HDC__* dc) {
+void CloseWindowContext(HDC__* dc)
+{
     XErrorTrap trap(dc->target.display);
     FreeDeviceContext(dc);
 }
 
 }  // namespace
 
-HDC GetDC(HWND window) { return window != nullptr ? OpenWindowContext(window) : nullptr; }
+HDC GetDC(HWND window)
+{
+    return window != nullptr ? OpenWindowContext(window) : nullptr;
+}
 
-int ReleaseDC(HWND window, HDC dc) {
+int ReleaseDC(HWND window, HDC dc)
+{
     HDC__* live = LiveDeviceContext(dc);
-    if (live == nullptr || !live->isWindow || live->target.window != window) return 0;
+    if (live == nullptr || !live->isWindow || live->target.window != window)
+        return 0;
     CloseWindowContext(live);
     return 1;
 }
 
-HDC BeginPaint(HWND window, LPPAINTSTRUCT paint) {
-    if (paint == nullptr || window == nullptr) return nullptr;
+HDC BeginPaint(HWND window, LPPAINTSTRUCT paint)
+{
+    if (paint == nullptr || window == nullptr)
+        return nullptr;
     *paint = PAINTSTRUCT{};
     HDC__* dc = OpenWindowContext(window);
-    if (dc == nullptr) return nullptr;
+    if (dc == nullptr)
+        return nullptr;
     RECT client{};
     GetClientRect(window, &client);
     paint->hdc = dc;
@@ -48,7 +59,9 @@ HDC BeginPaint(HWND window, LPPAINTSTRUCT paint) {
     return dc;
 }
 
-BOOL EndPaint(HWND window, const PAINTSTRUCT* paint) {
-    if (paint == nullptr) return FALSE;
+BOOL EndPaint(HWND window, const PAINTSTRUCT* paint)
+{
+    if (paint == nullptr)
+        return FALSE;
     return ReleaseDC(window, paint->hdc) == 1 ? TRUE : FALSE;
 }

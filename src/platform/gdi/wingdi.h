@@ -142,9 +142,9 @@ BOOL DeleteObject(HGDIOBJ object);
 int GetDeviceCaps(HDC dc, int index);
 int MulDiv(int number, int numerator, int denominator);
 
-HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
-                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
-                  DWORD quality, DWORD pitchAndFamily, LPCSTR faceName);
+HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                  DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+                  DWORD pitchAndFamily, LPCSTR faceName);
 COLORREF SetTextColor(HDC dc, COLORREF colour);
 COLORREF SetBkColor(HDC dc, COLORREF colour);
 UINT SetTextAlign(HDC dc, UINT align);
@@ -154,23 +154,34 @@ BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR te
 BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length);
 
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD rop);
-BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
-                int sourceWidth, int sourceHeight, DWORD rop);
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, int sourceWidth,
+                int sourceHeight, DWORD rop);
 
 // The names without the character-set suffix, as the system's code writes them.
 inline HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic,
                         DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
-                        DWORD quality, DWORD pitchAndFamily, LPCSTR faceName) {
+                        DWORD quality, DWORD pitchAndFamily, LPCSTR faceName)
+{
     return CreateFontA(height, width, escapement, orientation, weight, italic, underline, strikeOut, charSet,
                        outPrecision, clipPrecision, quality, pitchAndFamily, faceName);
 }
-inline BOOL GetTextExtentPoint32(HDC dc, LPCSTR text, int length, SIZE* size) {
+inline BOOL GetTextExtentPoint32(HDC dc, LPCSTR text, int length, SIZE* size)
+{
     return GetTextExtentPoint32A(dc, text, length, size);
 }
-inline BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT length,
-                       const INT* dx) {
+inline BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT length, const INT* dx)
+{
     return ExtTextOutA(dc, x, y, options, rect, text, length, dx);
 }
-inline BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int length) { return TextOutA(dc, x, y, text, length); }
-inline HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name) { return LoadBitmapA(instance, name); }
-inline int GetObject(HGDIOBJ object, int size, LPVOID out) { return GetObjectA(object, size, out); }
+inline BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int length)
+{
+    return TextOutA(dc, x, y, text, length);
+}
+inline HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name)
+{
+    return LoadBitmapA(instance, name);
+}
+inline int GetObject(HGDIOBJ object, int size, LPVOID out)
+{
+    return GetObjectA(object, size, out);
+}

@@ -10,31 +10,40 @@ namespace {
 UINT processCodePage = CP_UTF8;
 
 // iconv's name for a Windows code page.
-std::string IconvName(UINT codePage) {
+std::string IconvName(UINT codePage)
+{
     switch (codePage) {
-        case CP_UTF8: return "UTF-8";
-        case 932: return "CP932";
-        default: return "CP" + std::to_string(codePage);
+    case CP_UTF8:
+        return "UTF-8";
+    case 932:
+        return "CP932";
+    default:
+        return "CP" + std::to_string(codePage);
     }
 }
 
-bool ValidUtf8(const std::string& text) {
+bool ValidUtf8(const std::string& text)
+{
     size_t i = 0;
     while (i < text.size()) {
         auto byte = static_cast<unsigned char>(text[i]);
         size_t length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3 : (byte >> 3) == 0x1E ? 4 : 0;
-        if (length == 0 || i + length > text.size()) return false;
+        if (length == 0 || i + length > text.size())
+            return false;
         for (size_t k = 1; k < length; ++k)
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                return false;
         i += length;
     }
     return true;
 }
 
 // Converts with iconv; a byte that does not convert becomes '?'.
-bool Convert(const std::string& text, UINT codePage, std::string* utf8) {
+bool Convert(const std::string& text, UINT codePage, std::string* utf8)
+{
     iconv_t converter = iconv_open("UTF-8", IconvName(codePage).c_str());
-    if (converter == reinterpret_cast<iconv_t>(-1)) return false;
+    if (converter == reinterpret_cast<iconv_t>(-1))
+        return false;
     utf8->clear();
     std::string input = text;
     char* in = input.data();
@@ -58,25 +67,37 @@ bool Convert(const std::string& text, UINT codePage, std::string* utf8) {
 
 }  // namespace
 
-UINT GetACP() { return processCodePage; }
+UINT GetACP()
+{
+    return processCodePage;
+}
 
-BOOL SetProcessAnsiCodePage(UINT codePage) {
-    if (codePage == CP_ACP) return FALSE;
+BOOL SetProcessAnsiCodePage(UINT codePage)
+{
+    if (codePage == CP_ACP)
+        return FALSE;
     iconv_t converter = iconv_open("UTF-8", IconvName(codePage).c_str());
-    if (converter == reinterpret_cast<iconv_t>(-1)) return FALSE;
+    if (converter == reinterpret_cast<iconv_t>(-1))
+        return FALSE;
     iconv_close(converter);
     processCodePage = codePage;
     return TRUE;
 }
 
-std::string AnsiToUtf8(const char* text, UINT codePage) {
-    if (text == nullptr) return {};
+std::string AnsiToUtf8(const char* text, UINT codePage)
+{
+    if (text == nullptr)
+        return {};
     std::string input = text;
-    if (codePage == CP_ACP) codePage = processCodePage;
+    if (codePage == CP_ACP)
+        codePage = processCodePage;
     // The program's Japanese texts are code page 932 bytes, never valid UTF-8.
-    if (codePage == CP_UTF8 && ValidUtf8(input)) return input;
-    if (codePage == CP_UTF8) codePage = 932;
+    if (codePage == CP_UTF8 && ValidUtf8(input))
+        return input;
+    if (codePage == CP_UTF8)
+        codePage = 932;
     std::string utf8;
-    if (!Convert(input, codePage, &utf8)) return input;
+    if (!Convert(input, codePage, &utf8))
+        return input;
     return utf8;
 }

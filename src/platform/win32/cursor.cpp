@@ -10,14 +10,20 @@
 
 namespace {
 
-Window ToXWindow(HWND window) { return static_cast<Window>(reinterpret_cast<uintptr_t>(window)); }
+Window ToXWindow(HWND window)
+{
+    return static_cast<Window>(reinterpret_cast<uintptr_t>(window));
+}
 
 int displayCount = 0;
 // The arrow until the program sets a cursor.
 bool cursorChosen = false;
 HCURSOR chosenCursor = nullptr;
 
-HCURSOR CurrentCursor() { return cursorChosen ? chosenCursor : LoadCursorA(nullptr, IDC_ARROW); }
+HCURSOR CurrentCursor()
+{
+    return cursorChosen ? chosenCursor : LoadCursorA(nullptr, IDC_ARROW);
+}
 
 struct Clip {
     Display* display = nullptr;  // the connection that holds the grab
@@ -28,17 +34,23 @@ Clip clip;
 
 // The grab is taken on SDL's connection when it has windows: a grab reports
 // pointer events only to the connection holding it, and SDL must keep them.
-Display* GrabDisplay() { return SdlXDisplay() != nullptr ? SdlXDisplay() : OwnXDisplay(); }
+Display* GrabDisplay()
+{
+    return SdlXDisplay() != nullptr ? SdlXDisplay() : OwnXDisplay();
+}
 
-bool Grab() {
+bool Grab()
+{
     XErrorTrap trap(clip.display);
     int result = XGrabPointer(clip.display, DefaultRootWindow(clip.display), True, 0, GrabModeAsync, GrabModeAsync,
                               clip.confineWindow, None, CurrentTime);
     return result == GrabSuccess && !trap.Failed();
 }
 
-void ReleaseClip() {
-    if (clip.display == nullptr) return;
+void ReleaseClip()
+{
+    if (clip.display == nullptr)
+        return;
     XErrorTrap trap(clip.display);
     XUngrabPointer(clip.display, CurrentTime);
     XDestroyWindow(clip.display, clip.confineWindow);
@@ -47,19 +59,25 @@ void ReleaseClip() {
 
 }  // namespace
 
-void ApplyCursorVisibility() {
-    if (!SdlVideoStarted()) return;
+void ApplyCursorVisibility()
+{
+    if (!SdlVideoStarted())
+        return;
     bool hidden = displayCount < 0 || CurrentCursor() == nullptr;
     SDL_ShowCursor(hidden ? SDL_DISABLE : SDL_ENABLE);
 }
 
-void ReassertCursorClip() {
-    if (clip.display != nullptr) Grab();
+void ReassertCursorClip()
+{
+    if (clip.display != nullptr)
+        Grab();
 }
 
-BOOL GetCursorPos(POINT* point) {
+BOOL GetCursorPos(POINT* point)
+{
     Display* display = OwnXDisplay();
-    if (point == nullptr || display == nullptr) return FALSE;
+    if (point == nullptr || display == nullptr)
+        return FALSE;
     Window root = 0, child = 0;
     int rootX = 0, rootY = 0, x = 0, y = 0;
     unsigned int mask = 0;
@@ -69,17 +87,21 @@ BOOL GetCursorPos(POINT* point) {
     return TRUE;
 }
 
-BOOL SetCursorPos(int x, int y) {
+BOOL SetCursorPos(int x, int y)
+{
     Display* display = OwnXDisplay();
-    if (display == nullptr) return FALSE;
+    if (display == nullptr)
+        return FALSE;
     XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, x, y);
     XSync(display, False);
     return TRUE;
 }
 
-BOOL ScreenToClient(HWND window, POINT* point) {
+BOOL ScreenToClient(HWND window, POINT* point)
+{
     Display* display = OwnXDisplay();
-    if (point == nullptr || display == nullptr) return FALSE;
+    if (point == nullptr || display == nullptr)
+        return FALSE;
     XErrorTrap trap(display);
     Window child = 0;
     int x = 0, y = 0;
@@ -91,9 +113,11 @@ BOOL ScreenToClient(HWND window, POINT* point) {
     return TRUE;
 }
 
-BOOL ClientToScreen(HWND window, POINT* point) {
+BOOL ClientToScreen(HWND window, POINT* point)
+{
     Display* display = OwnXDisplay();
-    if (point == nullptr || display == nullptr) return FALSE;
+    if (point == nullptr || display == nullptr)
+        return FALSE;
     XErrorTrap trap(display);
     Window child = 0;
     int x = 0, y = 0;
@@ -105,25 +129,31 @@ BOOL ClientToScreen(HWND window, POINT* point) {
     return TRUE;
 }
 
-int ShowCursor(BOOL show) {
+int ShowCursor(BOOL show)
+{
     displayCount += show ? 1 : -1;
     ApplyCursorVisibility();
     return displayCount;
 }
 
-HCURSOR SetCursor(HCURSOR cursor) {
+HCURSOR SetCursor(HCURSOR cursor)
+{
     HCURSOR previous = CurrentCursor();
     cursorChosen = true;
     chosenCursor = cursor;
-    if (previous != cursor) ApplyCursorVisibility();
+    if (previous != cursor)
+        ApplyCursorVisibility();
     return previous;
 }
 
-BOOL ClipCursor(const RECT* rect) {
+BOOL ClipCursor(const RECT* rect)
+{
     ReleaseClip();
-    if (rect == nullptr) return TRUE;
+    if (rect == nullptr)
+        return TRUE;
     Display* display = GrabDisplay();
-    if (display == nullptr) return FALSE;
+    if (display == nullptr)
+        return FALSE;
     int width = std::max<LONG>(1, rect->right - rect->left);
     int height = std::max<LONG>(1, rect->bottom - rect->top);
     XSetWindowAttributes attributes{};
@@ -133,8 +163,8 @@ BOOL ClipCursor(const RECT* rect) {
         // An input-only window at the bottom of the stack: it confines the
         // pointer without taking any event from the windows above it.
         clip.display = display;
-        clip.confineWindow = XCreateWindow(display, DefaultRootWindow(display), rect->left, rect->top, width, height,
-                                           0, 0, InputOnly, CopyFromParent, CWOverrideRedirect, &attributes);
+        clip.confineWindow = XCreateWindow(display, DefaultRootWindow(display), rect->left, rect->top, width, height, 0,
+                                           0, InputOnly, CopyFromParent, CWOverrideRedirect, &attributes);
         XMapWindow(display, clip.confineWindow);
         XLowerWindow(display, clip.confineWindow);
         if (trap.Failed()) {
@@ -150,8 +180,10 @@ BOOL ClipCursor(const RECT* rect) {
     return TRUE;
 }
 
-BOOL GetClipCursor(RECT* rect) {
-    if (rect == nullptr) return FALSE;
+BOOL GetClipCursor(RECT* rect)
+{
+    if (rect == nullptr)
+        return FALSE;
     if (clip.display != nullptr) {
         *rect = clip.rect;
         return TRUE;

@@ -12,12 +12,15 @@ namespace {
 std::atomic<Display*> watcherDisplay{nullptr};
 int (*forwardErrors)(Display*, XErrorEvent*) = nullptr;
 
-int IgnoreWatcherErrors(Display* display, XErrorEvent* error) {
-    if (display == watcherDisplay.load()) return 0;
+int IgnoreWatcherErrors(Display* display, XErrorEvent* error)
+{
+    if (display == watcherDisplay.load())
+        return 0;
     return forwardErrors != nullptr ? forwardErrors(display, error) : 0;
 }
 
-bool NamedDialog(Display* display, Window window, const std::string& caption) {
+bool NamedDialog(Display* display, Window window, const std::string& caption)
+{
     Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
     Atom type = 0;
     int format = 0;
@@ -28,11 +31,13 @@ bool NamedDialog(Display* display, Window window, const std::string& caption) {
                            &remaining, &data) == Success &&
         data != nullptr && format == 8)
         matches = caption == std::string(reinterpret_cast<const char*>(data), count);
-    if (data != nullptr) XFree(data);
+    if (data != nullptr)
+        XFree(data);
     return matches;
 }
 
-void Relabel(Display* display, Window window, const std::string& caption) {
+void Relabel(Display* display, Window window, const std::string& caption)
+{
     Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
     XChangeProperty(display, window, XA_WM_NAME, utf8, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(caption.data()), static_cast<int>(caption.size()));
@@ -43,9 +48,11 @@ void Relabel(Display* display, Window window, const std::string& caption) {
 
 }  // namespace
 
-DialogTitleFixer::DialogTitleFixer(std::string caption) : caption_(std::move(caption)) {
+DialogTitleFixer::DialogTitleFixer(std::string caption) : caption_(std::move(caption))
+{
     display_ = XOpenDisplay(nullptr);
-    if (display_ == nullptr) return;
+    if (display_ == nullptr)
+        return;
     XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
     XSync(display_, False);
     watcherDisplay = display_;
@@ -54,8 +61,10 @@ DialogTitleFixer::DialogTitleFixer(std::string caption) : caption_(std::move(cap
     watcher_ = std::thread([this] { Watch(); });
 }
 
-DialogTitleFixer::~DialogTitleFixer() {
-    if (display_ == nullptr) return;
+DialogTitleFixer::~DialogTitleFixer()
+{
+    if (display_ == nullptr)
+        return;
     stop_ = true;
     watcher_.join();
     XSetErrorHandler(previousHandler_);
@@ -63,13 +72,15 @@ DialogTitleFixer::~DialogTitleFixer() {
     XCloseDisplay(display_);
 }
 
-void DialogTitleFixer::Watch() {
+void DialogTitleFixer::Watch()
+{
     auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!stop_ && std::chrono::steady_clock::now() < giveUp) {
         while (XPending(display_) > 0) {
             XEvent event;
             XNextEvent(display_, &event);
-            if (event.type != MapNotify) continue;
+            if (event.type != MapNotify)
+                continue;
             if (NamedDialog(display_, event.xmap.window, caption_)) {
                 Relabel(display_, event.xmap.window, caption_);
                 return;

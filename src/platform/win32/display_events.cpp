@@ -20,32 +20,42 @@ bool pumping = false;
 // The buttons held as of the event being turned into a message.
 Uint32 buttonsHeld = 0;
 
-HWND HandleOf(unsigned int sdlWindowId) {
+HWND HandleOf(unsigned int sdlWindowId)
+{
     WindowRecord* record = FindWindowRecordBySdlId(sdlWindowId);
     return record == nullptr || record->destroying ? nullptr : record->handle;
 }
 
-WPARAM MouseKeyState(Uint32 buttons) {
+WPARAM MouseKeyState(Uint32 buttons)
+{
     WPARAM state = 0;
-    if (buttons & SDL_BUTTON_LMASK) state |= MK_LBUTTON;
-    if (buttons & SDL_BUTTON_RMASK) state |= MK_RBUTTON;
-    if (buttons & SDL_BUTTON_MMASK) state |= MK_MBUTTON;
+    if (buttons & SDL_BUTTON_LMASK)
+        state |= MK_LBUTTON;
+    if (buttons & SDL_BUTTON_RMASK)
+        state |= MK_RBUTTON;
+    if (buttons & SDL_BUTTON_MMASK)
+        state |= MK_MBUTTON;
     SDL_Keymod modifiers = SDL_GetModState();
-    if (modifiers & KMOD_SHIFT) state |= MK_SHIFT;
-    if (modifiers & KMOD_CTRL) state |= MK_CONTROL;
+    if (modifiers & KMOD_SHIFT)
+        state |= MK_SHIFT;
+    if (modifiers & KMOD_CTRL)
+        state |= MK_CONTROL;
     return state;
 }
 
-POINT ScreenPoint(HWND window, int clientX, int clientY) {
+POINT ScreenPoint(HWND window, int clientX, int clientY)
+{
     POINT point{clientX, clientY};
     ClientToScreen(window, &point);
     return point;
 }
 
-void OnKey(const SDL_KeyboardEvent& event) {
+void OnKey(const SDL_KeyboardEvent& event)
+{
     HWND window = HandleOf(event.windowID);
     WORD virtualKey = VirtualKeyOf(event.keysym);
-    if (window == nullptr || virtualKey == 0) return;
+    if (window == nullptr || virtualKey == 0)
+        return;
     bool down = event.type == SDL_KEYDOWN;
     bool alt = (event.keysym.mod & KMOD_ALT) != 0;
     bool control = (event.keysym.mod & KMOD_CTRL) != 0;
@@ -53,45 +63,65 @@ void OnKey(const SDL_KeyboardEvent& event) {
     bool system = !control && (alt || virtualKey == VK_MENU || virtualKey == VK_F10);
     UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
     LPARAM lParam = 1;
-    if (IsExtendedKey(event.keysym)) lParam |= 1 << 24;
-    if (alt) lParam |= 1 << 29;
-    if (!down || event.repeat) lParam |= 1 << 30;
-    if (!down) lParam |= static_cast<LPARAM>(1u << 31);
+    if (IsExtendedKey(event.keysym))
+        lParam |= 1 << 24;
+    if (alt)
+        lParam |= 1 << 29;
+    if (!down || event.repeat)
+        lParam |= 1 << 30;
+    if (!down)
+        lParam |= static_cast<LPARAM>(1u << 31);
     POINT point{};
     GetCursorPos(&point);
     QueueInputMessage(window, message, virtualKey, static_cast<LPARAM>(static_cast<DWORD>(lParam)), point);
 }
 
-void OnMotion(const SDL_MouseMotionEvent& event) {
+void OnMotion(const SDL_MouseMotionEvent& event)
+{
     HWND window = HandleOf(event.windowID);
-    if (window == nullptr || event.which == SDL_TOUCH_MOUSEID) return;
+    if (window == nullptr || event.which == SDL_TOUCH_MOUSEID)
+        return;
     POINT screen = ScreenPoint(window, event.x, event.y);
     LRESULT hit = SendMessageA(window, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
-    SendMessageA(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(static_cast<int>(hit), WM_MOUSEMOVE));
+    SendMessageA(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window),
+                 MAKELPARAM(static_cast<int>(hit), WM_MOUSEMOVE));
     buttonsHeld = event.state;
     QueueInputMessage(window, WM_MOUSEMOVE, MouseKeyState(buttonsHeld), MAKELPARAM(event.x, event.y), screen);
 }
 
-void OnButton(const SDL_MouseButtonEvent& event) {
+void OnButton(const SDL_MouseButtonEvent& event)
+{
     HWND window = HandleOf(event.windowID);
-    if (window == nullptr || event.which == SDL_TOUCH_MOUSEID) return;
+    if (window == nullptr || event.which == SDL_TOUCH_MOUSEID)
+        return;
     bool down = event.type == SDL_MOUSEBUTTONDOWN;
     UINT message = 0;
     switch (event.button) {
-        case SDL_BUTTON_LEFT: message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP; break;
-        case SDL_BUTTON_RIGHT: message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP; break;
-        case SDL_BUTTON_MIDDLE: message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
-        default: return;
+    case SDL_BUTTON_LEFT:
+        message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+        break;
+    case SDL_BUTTON_RIGHT:
+        message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+        break;
+    case SDL_BUTTON_MIDDLE:
+        message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+        break;
+    default:
+        return;
     }
-    if (down) buttonsHeld |= SDL_BUTTON(event.button);
-    else buttonsHeld &= ~SDL_BUTTON(event.button);
-    QueueInputMessage(window, message, MouseKeyState(buttonsHeld),
-                      MAKELPARAM(event.x, event.y), ScreenPoint(window, event.x, event.y));
+    if (down)
+        buttonsHeld |= SDL_BUTTON(event.button);
+    else
+        buttonsHeld &= ~SDL_BUTTON(event.button);
+    QueueInputMessage(window, message, MouseKeyState(buttonsHeld), MAKELPARAM(event.x, event.y),
+                      ScreenPoint(window, event.x, event.y));
 }
 
-void OnWheel(const SDL_MouseWheelEvent& event) {
+void OnWheel(const SDL_MouseWheelEvent& event)
+{
     HWND window = HandleOf(event.windowID);
-    if (window == nullptr || event.y == 0 || event.which == SDL_TOUCH_MOUSEID) return;
+    if (window == nullptr || event.y == 0 || event.which == SDL_TOUCH_MOUSEID)
+        return;
     int notches = event.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.y : event.y;
     POINT screen{};
     GetCursorPos(&screen);
@@ -101,78 +131,116 @@ void OnWheel(const SDL_MouseWheelEvent& event) {
 }
 
 // Returns true when the event may have changed focus or the pointer grab.
-bool OnWindowEvent(const SDL_WindowEvent& event) {
+bool OnWindowEvent(const SDL_WindowEvent& event)
+{
     HWND window = HandleOf(event.windowID);
-    if (window == nullptr) return false;
+    if (window == nullptr)
+        return false;
     switch (event.event) {
-        case SDL_WINDOWEVENT_EXPOSED: InvalidateRect(window, nullptr, FALSE); break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED: HandleDisplayResize(window, event.data1, event.data2); break;
-        case SDL_WINDOWEVENT_MINIMIZED: ApplySizeState(window, SizeState::Minimized); break;
-        case SDL_WINDOWEVENT_MAXIMIZED: ApplySizeState(window, SizeState::Maximized); break;
-        case SDL_WINDOWEVENT_RESTORED: ApplySizeState(window, SizeState::Restored); break;
-        case SDL_WINDOWEVENT_CLOSE: SendMessageA(window, WM_CLOSE, 0, 0); break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-        case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_ENTER:
-        case SDL_WINDOWEVENT_LEAVE:
-            return true;
-        default: break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        InvalidateRect(window, nullptr, FALSE);
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        HandleDisplayResize(window, event.data1, event.data2);
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        ApplySizeState(window, SizeState::Minimized);
+        break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        ApplySizeState(window, SizeState::Maximized);
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+        ApplySizeState(window, SizeState::Restored);
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        SendMessageA(window, WM_CLOSE, 0, 0);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_ENTER:
+    case SDL_WINDOWEVENT_LEAVE:
+        return true;
+    default:
+        break;
     }
     return false;
 }
 
-void PumpSdlEvents() {
-    if (!SdlVideoStarted()) return;
+void PumpSdlEvents()
+{
+    if (!SdlVideoStarted())
+        return;
     // Taken first and handled after, so that procedures that pump again see a consistent order.
     std::vector<SDL_Event> events;
     SDL_Event event;
-    while (SDL_PollEvent(&event)) events.push_back(event);
+    while (SDL_PollEvent(&event))
+        events.push_back(event);
     bool grabMayBeLost = false;
     for (const SDL_Event& each : events) {
         switch (each.type) {
-            case SDL_KEYDOWN:
-            case SDL_KEYUP: OnKey(each.key); break;
-            case SDL_MOUSEMOTION: OnMotion(each.motion); break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP: OnButton(each.button); break;
-            case SDL_MOUSEWHEEL: OnWheel(each.wheel); break;
-            case SDL_WINDOWEVENT: grabMayBeLost |= OnWindowEvent(each.window); break;
-            default: break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            OnKey(each.key);
+            break;
+        case SDL_MOUSEMOTION:
+            OnMotion(each.motion);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            OnButton(each.button);
+            break;
+        case SDL_MOUSEWHEEL:
+            OnWheel(each.wheel);
+            break;
+        case SDL_WINDOWEVENT:
+            grabMayBeLost |= OnWindowEvent(each.window);
+            break;
+        default:
+            break;
         }
     }
-    if (grabMayBeLost) ReassertCursorClip();
+    if (grabMayBeLost)
+        ReassertCursorClip();
 }
 
-void PumpChildWindowEvents() {
+void PumpChildWindowEvents()
+{
     Display* display = OwnXDisplay();
-    if (display == nullptr) return;
+    if (display == nullptr)
+        return;
     while (XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
         HWND window = reinterpret_cast<HWND>(static_cast<uintptr_t>(event.xany.window));
         WindowRecord* record = FindWindowRecord(window);
-        if (record == nullptr || record->sdlWindow != nullptr) continue;
+        if (record == nullptr || record->sdlWindow != nullptr)
+            continue;
         switch (event.type) {
-            case Expose:
-                if (event.xexpose.count == 0) record->needsPaint = true;
-                break;
-            case ConfigureNotify:
-                record->childWidth = event.xconfigure.width;
-                record->childHeight = event.xconfigure.height;
-                break;
-            case DestroyNotify:
-                if (event.xdestroywindow.window == event.xany.window) HandleNativeWindowGone(window);
-                break;
-            default: break;
+        case Expose:
+            if (event.xexpose.count == 0)
+                record->needsPaint = true;
+            break;
+        case ConfigureNotify:
+            record->childWidth = event.xconfigure.width;
+            record->childHeight = event.xconfigure.height;
+            break;
+        case DestroyNotify:
+            if (event.xdestroywindow.window == event.xany.window)
+                HandleNativeWindowGone(window);
+            break;
+        default:
+            break;
         }
     }
 }
 
 }  // namespace
 
-void PumpDisplayEvents() {
-    if (pumping) return;
+void PumpDisplayEvents()
+{
+    if (pumping)
+        return;
     pumping = true;
     PumpSdlEvents();
     PumpChildWindowEvents();
@@ -180,7 +248,8 @@ void PumpDisplayEvents() {
     pumping = false;
 }
 
-void WaitForDisplayEvents(Clock::time_point deadline) {
+void WaitForDisplayEvents(Clock::time_point deadline)
+{
     // Nothing to wait on still ends the wait now and then, so that a display
     // opened later is noticed; the loop around it never spins.
     constexpr int longestWaitMs = 500;
@@ -191,10 +260,13 @@ void WaitForDisplayEvents(Clock::time_point deadline) {
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1, 0, longestWaitMs));
     std::vector<pollfd> sources;
     for (Display* display : {SdlXDisplay(), OwnXDisplay()}) {
-        if (display == nullptr) continue;
-        if (XEventsQueued(display, QueuedAlready) > 0) return;
+        if (display == nullptr)
+            continue;
+        if (XEventsQueued(display, QueuedAlready) > 0)
+            return;
         sources.push_back({ConnectionNumber(display), POLLIN, 0});
     }
-    if (SdlVideoStarted() && SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+    if (SdlVideoStarted() && SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
+        return;
     poll(sources.data(), sources.size(), timeout);
 }

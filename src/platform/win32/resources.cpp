@@ -7,18 +7,21 @@
 
 namespace {
 
-ProgramResources& Registered() {
+ProgramResources& Registered()
+{
     static ProgramResources resources;
     return resources;
 }
 
 // Icons are loaded once per id and live for the process, as loaded icons do.
-std::map<WORD, std::unique_ptr<IconObject>>& LoadedIcons() {
+std::map<WORD, std::unique_ptr<IconObject>>& LoadedIcons()
+{
     static std::map<WORD, std::unique_ptr<IconObject>> icons;
     return icons;
 }
 
-std::map<WORD, std::unique_ptr<IconObject>>& StockIcons() {
+std::map<WORD, std::unique_ptr<IconObject>>& StockIcons()
+{
     static std::map<WORD, std::unique_ptr<IconObject>> icons;
     return icons;
 }
@@ -30,44 +33,62 @@ CursorObject stockCursors[] = {{32512}, {32513}, {32514}, {32515}, {32649}};
 
 }  // namespace
 
-bool ResourceIdOf(LPCSTR name, WORD* id) {
-    if (name == nullptr) return false;
+bool ResourceIdOf(LPCSTR name, WORD* id)
+{
+    if (name == nullptr)
+        return false;
     if (IS_INTRESOURCE(name)) {
         *id = static_cast<WORD>(reinterpret_cast<ULONG_PTR>(name));
         return true;
     }
-    if (name[0] != '#') return false;
+    if (name[0] != '#')
+        return false;
     char* end = nullptr;
     long value = std::strtol(name + 1, &end, 10);
-    if (end == name + 1 || *end != '\0' || value < 0 || value > 0xFFFF) return false;
+    if (end == name + 1 || *end != '\0' || value < 0 || value > 0xFFFF)
+        return false;
     *id = static_cast<WORD>(value);
     return true;
 }
 
-void RegisterProgramResources(ProgramResources resources) { Registered() = std::move(resources); }
+void RegisterProgramResources(ProgramResources resources)
+{
+    Registered() = std::move(resources);
+}
 
-const ProgramResources& RegisteredResources() { return Registered(); }
+const ProgramResources& RegisteredResources()
+{
+    return Registered();
+}
 
-const BitmapResource* FindBitmapResource(HINSTANCE, LPCSTR name) {
-    if (name == nullptr) return nullptr;
+const BitmapResource* FindBitmapResource(HINSTANCE, LPCSTR name)
+{
+    if (name == nullptr)
+        return nullptr;
     std::string wanted;
     WORD id = 0;
-    if (IS_INTRESOURCE(name) && ResourceIdOf(name, &id)) wanted = std::string(1, '#').append(std::to_string(id));
-    else wanted = name;
+    if (IS_INTRESOURCE(name) && ResourceIdOf(name, &id))
+        wanted = std::string(1, '#').append(std::to_string(id));
+    else
+        wanted = name;
     for (const BitmapResource& bitmap : Registered().bitmaps)
-        if (bitmap.name == wanted) return &bitmap;
+        if (bitmap.name == wanted)
+            return &bitmap;
     return nullptr;
 }
 
-const IconObject* AsIconObject(HICON icon) {
+const IconObject* AsIconObject(HICON icon)
+{
     auto* candidate = reinterpret_cast<const IconObject*>(icon);
     for (auto* icons : {&LoadedIcons(), &StockIcons()})
         for (auto& [id, object] : *icons)
-            if (object.get() == candidate) return candidate;
+            if (object.get() == candidate)
+                return candidate;
     return nullptr;
 }
 
-HICON LoadIconA(HINSTANCE instance, LPCSTR name) {
+HICON LoadIconA(HINSTANCE instance, LPCSTR name)
+{
     WORD id = 0;
     if (!ResourceIdOf(name, &id)) {
         SetLastErrorCode(ERROR_RESOURCE_NAME_NOT_FOUND);
@@ -88,7 +109,8 @@ HICON LoadIconA(HINSTANCE instance, LPCSTR name) {
     if (auto loaded = LoadedIcons().find(id); loaded != LoadedIcons().end())
         return reinterpret_cast<HICON>(loaded->second.get());
     for (const IconResource& icon : Registered().icons) {
-        if (icon.id != id) continue;
+        if (icon.id != id)
+            continue;
         if (icon.width <= 0 || icon.height <= 0 ||
             icon.argbPixels.size() != static_cast<size_t>(icon.width) * static_cast<size_t>(icon.height))
             break;
@@ -105,11 +127,13 @@ HICON LoadIconA(HINSTANCE instance, LPCSTR name) {
     return nullptr;
 }
 
-HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
+HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name)
+{
     WORD id = 0;
     if (instance == nullptr && ResourceIdOf(name, &id))
         for (CursorObject& cursor : stockCursors)
-            if (cursor.id == id) return reinterpret_cast<HCURSOR>(&cursor);
+            if (cursor.id == id)
+                return reinterpret_cast<HCURSOR>(&cursor);
     SetLastErrorCode(ERROR_RESOURCE_NAME_NOT_FOUND);
     return nullptr;
 }

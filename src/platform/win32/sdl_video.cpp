@@ -11,9 +11,12 @@ Display* sdlDisplay = nullptr;
 
 }  // namespace
 
-bool EnsureSdlVideo() {
-    if (started) return true;
-    if (std::getenv("DISPLAY") == nullptr) return false;
+bool EnsureSdlVideo()
+{
+    if (started)
+        return true;
+    if (std::getenv("DISPLAY") == nullptr)
+        return false;
     // X11 even under Wayland: other processes' windows and child windows need X.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     // The screen saver is held off only while a full-screen window lives.
@@ -22,7 +25,8 @@ bool EnsureSdlVideo() {
     // A screen saver is ended by signals from its host; SDL would turn them into events.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return false;
     SDL_StopTextInput();
     started = true;
     // SDL_Quit also closes SDL's D-Bus connection, which outlives the video subsystem.
@@ -34,14 +38,26 @@ bool EnsureSdlVideo() {
     return true;
 }
 
-bool SdlVideoStarted() { return started; }
+bool SdlVideoStarted()
+{
+    return started;
+}
 
-Display* SdlXDisplay() { return sdlDisplay; }
+Display* SdlXDisplay()
+{
+    return sdlDisplay;
+}
 
-void RememberSdlXDisplay(Display* display) { sdlDisplay = display; }
+void RememberSdlXDisplay(Display* display)
+{
+    sdlDisplay = display;
+}
 
 #if defined(__SANITIZE_ADDRESS__)
 // SDL starts D-Bus with its video; without a session bus libdbus's failed
 // autolaunch keeps a read buffer that nothing can free.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n";
+}
 #endif

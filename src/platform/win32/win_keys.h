@@ -69,17 +69,17 @@ constexpr WORD VK_LCONTROL = 0xA2;
 constexpr WORD VK_RCONTROL = 0xA3;
 constexpr WORD VK_LMENU = 0xA4;
 constexpr WORD VK_RMENU = 0xA5;
-constexpr WORD VK_OEM_1 = 0xBA;      // ;:
-constexpr WORD VK_OEM_PLUS = 0xBB;   // =+
-constexpr WORD VK_OEM_COMMA = 0xBC;  // ,<
-constexpr WORD VK_OEM_MINUS = 0xBD;  // -_
-constexpr WORD VK_OEM_PERIOD = 0xBE; // .>
-constexpr WORD VK_OEM_2 = 0xBF;      // /?
-constexpr WORD VK_OEM_3 = 0xC0;      // `~
-constexpr WORD VK_OEM_4 = 0xDB;      // [{
-constexpr WORD VK_OEM_5 = 0xDC;      // \|
-constexpr WORD VK_OEM_6 = 0xDD;      // ]}
-constexpr WORD VK_OEM_7 = 0xDE;      // '"
+constexpr WORD VK_OEM_1 = 0xBA;       // ;:
+constexpr WORD VK_OEM_PLUS = 0xBB;    // =+
+constexpr WORD VK_OEM_COMMA = 0xBC;   // ,<
+constexpr WORD VK_OEM_MINUS = 0xBD;   // -_
+constexpr WORD VK_OEM_PERIOD = 0xBE;  // .>
+constexpr WORD VK_OEM_2 = 0xBF;       // /?
+constexpr WORD VK_OEM_3 = 0xC0;       // `~
+constexpr WORD VK_OEM_4 = 0xDB;       // [{
+constexpr WORD VK_OEM_5 = 0xDC;       // \|
+constexpr WORD VK_OEM_6 = 0xDD;       // ]}
+constexpr WORD VK_OEM_7 = 0xDE;       // '"
 
 // Whether the key is held now (high bit) as far as this thread's messages told it.
 SHORT GetKeyState(int virtualKey);

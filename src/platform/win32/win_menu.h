@@ -46,6 +46,15 @@ HACCEL LoadAcceleratorsA(HINSTANCE instance, LPCSTR name);
 int TranslateAcceleratorA(HWND window, HACCEL table, LPMSG message);
 BOOL DestroyAcceleratorTable(HACCEL table);
 
-inline HMENU LoadMenu(HINSTANCE instance, LPCSTR name) { return LoadMenuA(instance, name); }
-inline HACCEL LoadAccelerators(HINSTANCE instance, LPCSTR name) { return LoadAcceleratorsA(instance, name); }
-inline int TranslateAccelerator(HWND w, HACCEL table, LPMSG msg) { return TranslateAcceleratorA(w, table, msg); }
+inline HMENU LoadMenu(HINSTANCE instance, LPCSTR name)
+{
+    return LoadMenuA(instance, name);
+}
+inline HACCEL LoadAccelerators(HINSTANCE instance, LPCSTR name)
+{
+    return LoadAcceleratorsA(instance, name);
+}
+inline int TranslateAccelerator(HWND w, HACCEL table, LPMSG msg)
+{
+    return TranslateAcceleratorA(w, table, msg);
+}

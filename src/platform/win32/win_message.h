@@ -140,14 +140,23 @@ constexpr WPARAM MK_CONTROL = 0x0008;
 constexpr WPARAM MK_MBUTTON = 0x0010;
 
 constexpr int WHEEL_DELTA = 120;
-constexpr SHORT GET_WHEEL_DELTA_WPARAM(WPARAM w) { return static_cast<SHORT>(HIWORD(w)); }
-constexpr WORD GET_KEYSTATE_WPARAM(WPARAM w) { return LOWORD(w); }
+constexpr SHORT GET_WHEEL_DELTA_WPARAM(WPARAM w)
+{
+    return static_cast<SHORT>(HIWORD(w));
+}
+constexpr WORD GET_KEYSTATE_WPARAM(WPARAM w)
+{
+    return LOWORD(w);
+}
 
 // PeekMessage
 constexpr UINT PM_NOREMOVE = 0x0000;
 constexpr UINT PM_REMOVE = 0x0001;
 
-constexpr WPARAM MAKEWPARAM(int lo, int hi) { return static_cast<WPARAM>(static_cast<DWORD>((lo & 0xFFFF) | ((hi & 0xFFFF) << 16))); }
+constexpr WPARAM MAKEWPARAM(int lo, int hi)
+{
+    return static_cast<WPARAM>(static_cast<DWORD>((lo & 0xFFFF) | ((hi & 0xFFFF) << 16)));
+}
 
 // Calls the window procedure at once, on this thread; a handler may send again.
 // A window that does not exist (or is gone) gives 0.
@@ -172,9 +181,27 @@ LRESULT DispatchMessageA(const MSG* message);
 // WM_GETMINMAXINFO keeps what the handler set; everything else gives 0.
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-inline LRESULT SendMessage(HWND w, UINT m, WPARAM wp, LPARAM lp) { return SendMessageA(w, m, wp, lp); }
-inline BOOL PostMessage(HWND w, UINT m, WPARAM wp, LPARAM lp) { return PostMessageA(w, m, wp, lp); }
-inline BOOL PeekMessage(LPMSG msg, HWND w, UINT lo, UINT hi, UINT flags) { return PeekMessageA(msg, w, lo, hi, flags); }
-inline BOOL GetMessage(LPMSG msg, HWND w, UINT lo, UINT hi) { return GetMessageA(msg, w, lo, hi); }
-inline LRESULT DispatchMessage(const MSG* msg) { return DispatchMessageA(msg); }
-inline LRESULT DefWindowProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
+inline LRESULT SendMessage(HWND w, UINT m, WPARAM wp, LPARAM lp)
+{
+    return SendMessageA(w, m, wp, lp);
+}
+inline BOOL PostMessage(HWND w, UINT m, WPARAM wp, LPARAM lp)
+{
+    return PostMessageA(w, m, wp, lp);
+}
+inline BOOL PeekMessage(LPMSG msg, HWND w, UINT lo, UINT hi, UINT flags)
+{
+    return PeekMessageA(msg, w, lo, hi, flags);
+}
+inline BOOL GetMessage(LPMSG msg, HWND w, UINT lo, UINT hi)
+{
+    return GetMessageA(msg, w, lo, hi);
+}
+inline LRESULT DispatchMessage(const MSG* msg)
+{
+    return DispatchMessageA(msg);
+}
+inline LRESULT DefWindowProc(HWND w, UINT m, WPARAM wp, LPARAM lp)
+{
+    return DefWindowProcA(w, m, wp, lp);
+}

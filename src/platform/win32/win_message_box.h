@@ -44,7 +44,10 @@ constexpr UINT CP_ACP = 0;
 constexpr UINT CP_UTF8 = 65001;
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
-inline int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) { return MessageBoxA(owner, text, caption, type); }
+inline int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
+{
+    return MessageBoxA(owner, text, caption, type);
+}
 
 // The process's ANSI code page.
 UINT GetACP();

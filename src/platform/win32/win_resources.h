@@ -42,8 +42,8 @@ struct BitmapResource {
     std::string name;
     int width;
     int height;
-    std::vector<BYTE> pixels;        // one palette index per pixel, rows top to bottom
-    std::vector<COLORREF> palette;   // RGB() values, at most 256
+    std::vector<BYTE> pixels;       // one palette index per pixel, rows top to bottom
+    std::vector<COLORREF> palette;  // RGB() values, at most 256
 };
 
 struct ProgramResources {

@@ -32,5 +32,11 @@ constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
 constexpr DWORD ERROR_INVALID_PARAMETER = 87;
 constexpr DWORD ERROR_NOT_SUPPORTED = 50;
 
-inline HMODULE GetModuleHandle(LPCSTR name) { return GetModuleHandleA(name); }
-inline DWORD GetModuleFileName(HMODULE module, LPSTR fileName, DWORD size) { return GetModuleFileNameA(module, fileName, size); }
+inline HMODULE GetModuleHandle(LPCSTR name)
+{
+    return GetModuleHandleA(name);
+}
+inline DWORD GetModuleFileName(HMODULE module, LPSTR fileName, DWORD size)
+{
+    return GetModuleFileNameA(module, fileName, size);
+}

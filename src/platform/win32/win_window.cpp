@@ -27,15 +27,22 @@ constexpr auto programChangeEcho = std::chrono::milliseconds(300);
 
 constexpr char classPropertyName[] = "_QUIB_WINDOW_CLASS";
 
-std::map<std::string, WindowClassRecord>& Classes() {
+std::map<std::string, WindowClassRecord>& Classes()
+{
     static std::map<std::string, WindowClassRecord> classes;
     return classes;
 }
 
 ATOM nextAtom = 0xC000;
 
-HWND ToHandle(unsigned long xWindow) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(xWindow)); }
-Window ToXWindow(HWND window) { return static_cast<Window>(reinterpret_cast<uintptr_t>(window)); }
+HWND ToHandle(unsigned long xWindow)
+{
+    return reinterpret_cast<HWND>(static_cast<uintptr_t>(xWindow));
+}
+Window ToXWindow(HWND window)
+{
+    return static_cast<Window>(reinterpret_cast<uintptr_t>(window));
+}
 
 struct StockBrush {
     COLORREF colour;
@@ -48,17 +55,26 @@ std::array<StockBrush, 6> stockBrushes{{{RGB(255, 255, 255), false},
                                         {RGB(0, 0, 0), false},
                                         {0, true}}};
 
-const StockBrush* AsStockBrush(HBRUSH brush) {
+const StockBrush* AsStockBrush(HBRUSH brush)
+{
     auto* candidate = reinterpret_cast<const StockBrush*>(brush);
     for (const StockBrush& stock : stockBrushes)
-        if (&stock == candidate) return candidate;
+        if (&stock == candidate)
+            return candidate;
     return nullptr;
 }
 
-bool Decorated(DWORD style) { return (style & WS_CAPTION) == WS_CAPTION; }
-bool Resizable(DWORD style) { return (style & WS_THICKFRAME) != 0; }
+bool Decorated(DWORD style)
+{
+    return (style & WS_CAPTION) == WS_CAPTION;
+}
+bool Resizable(DWORD style)
+{
+    return (style & WS_THICKFRAME) != 0;
+}
 
-void ClientSize(const WindowRecord& record, int* width, int* height) {
+void ClientSize(const WindowRecord& record, int* width, int* height)
+{
     if (record.sdlWindow != nullptr) {
         SDL_GetWindowSize(record.sdlWindow, width, height);
     } else {
@@ -67,17 +83,21 @@ void ClientSize(const WindowRecord& record, int* width, int* height) {
     }
 }
 
-Display* SdlDisplayOf(SDL_Window* window, Window* xWindow) {
+Display* SdlDisplayOf(SDL_Window* window, Window* xWindow)
+{
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return nullptr;
     *xWindow = info.info.x11.window;
     return info.info.x11.display;
 }
 
-void MarkWithClass(Window xWindow, const std::string& className) {
+void MarkWithClass(Window xWindow, const std::string& className)
+{
     Display* display = OwnXDisplay();
-    if (display == nullptr) return;
+    if (display == nullptr)
+        return;
     XErrorTrap trap(display);
     Atom property = XInternAtom(display, classPropertyName, False);
     Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
@@ -86,7 +106,8 @@ void MarkWithClass(Window xWindow, const std::string& className) {
     trap.Failed();
 }
 
-bool ReadClassMark(Display* display, Window xWindow, Atom property, std::string* className) {
+bool ReadClassMark(Display* display, Window xWindow, Atom property, std::string* className)
+{
     Atom type = 0;
     int format = 0;
     unsigned long count = 0, remaining = 0;
@@ -95,31 +116,40 @@ bool ReadClassMark(Display* display, Window xWindow, Atom property, std::string*
                            &remaining, &data) != Success)
         return false;
     bool found = data != nullptr && format == 8;
-    if (found) className->assign(reinterpret_cast<const char*>(data), count);
-    if (data != nullptr) XFree(data);
+    if (found)
+        className->assign(reinterpret_cast<const char*>(data), count);
+    if (data != nullptr)
+        XFree(data);
     return found;
 }
 
-bool TitleMatches(Display* display, Window xWindow, LPCSTR title) {
-    if (title == nullptr) return true;
+bool TitleMatches(Display* display, Window xWindow, LPCSTR title)
+{
+    if (title == nullptr)
+        return true;
     char* name = nullptr;
     bool matches = XFetchName(display, xWindow, &name) != 0 && name != nullptr && std::strcmp(name, title) == 0;
-    if (name != nullptr) XFree(name);
+    if (name != nullptr)
+        XFree(name);
     return matches;
 }
 
-void SetSdlIcon(SDL_Window* window, HICON icon) {
+void SetSdlIcon(SDL_Window* window, HICON icon)
+{
     const IconObject* object = AsIconObject(icon);
-    if (object == nullptr || object->argbPixels.empty()) return;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint32_t*>(object->argbPixels.data()), object->width, object->height, 32, object->width * 4,
-        SDL_PIXELFORMAT_ARGB8888);
-    if (surface == nullptr) return;
+    if (object == nullptr || object->argbPixels.empty())
+        return;
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(object->argbPixels.data()), object->width,
+                                           object->height, 32, object->width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (surface == nullptr)
+        return;
     SDL_SetWindowIcon(window, surface);
     SDL_FreeSurface(surface);
 }
 
-MINMAXINFO DefaultMinMaxInfo() {
+MINMAXINFO DefaultMinMaxInfo()
+{
     MINMAXINFO info{};
     int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
     info.ptMaxSize = {screenWidth, screenHeight};
@@ -129,72 +159,97 @@ MINMAXINFO DefaultMinMaxInfo() {
 }
 
 // Asks the procedure for the limits and applies the minimum to the window.
-void QueryMinTrackSize(HWND window) {
+void QueryMinTrackSize(HWND window)
+{
     MINMAXINFO info = DefaultMinMaxInfo();
     CallWindowProcedure(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
     WindowRecord* record = FindWindowRecord(window);
-    if (record == nullptr) return;
+    if (record == nullptr)
+        return;
     record->minTrackSize = {std::max<LONG>(1, info.ptMinTrackSize.x), std::max<LONG>(1, info.ptMinTrackSize.y)};
     if (record->sdlWindow != nullptr)
         SDL_SetWindowMinimumSize(record->sdlWindow, record->minTrackSize.x, record->minTrackSize.y);
 }
 
-void ReportSize(WindowRecord& record, WPARAM kind) {
+void ReportSize(WindowRecord& record, WPARAM kind)
+{
     int width = 0, height = 0;
-    if (kind != SIZE_MINIMIZED) ClientSize(record, &width, &height);
+    if (kind != SIZE_MINIMIZED)
+        ClientSize(record, &width, &height);
     record.reportedWidth = width;
     record.reportedHeight = height;
     CallWindowProcedure(record.handle, WM_SIZE, kind, MAKELPARAM(width, height));
 }
 
-WPARAM SizeKind(SizeState state) {
+WPARAM SizeKind(SizeState state)
+{
     switch (state) {
-        case SizeState::Minimized: return SIZE_MINIMIZED;
-        case SizeState::Maximized: return SIZE_MAXIMIZED;
-        default: return SIZE_RESTORED;
+    case SizeState::Minimized:
+        return SIZE_MINIMIZED;
+    case SizeState::Maximized:
+        return SIZE_MAXIMIZED;
+    default:
+        return SIZE_RESTORED;
     }
 }
 
-void ApplyStyle(WindowRecord& record, DWORD style) {
+void ApplyStyle(WindowRecord& record, DWORD style)
+{
     record.style = style;
-    if (record.sdlWindow == nullptr) return;
+    if (record.sdlWindow == nullptr)
+        return;
     SDL_SetWindowBordered(record.sdlWindow, Decorated(style) ? SDL_TRUE : SDL_FALSE);
     SDL_SetWindowResizable(record.sdlWindow, Resizable(style) ? SDL_TRUE : SDL_FALSE);
 }
 
-void SetVisible(WindowRecord& record, bool visible) {
+void SetVisible(WindowRecord& record, bool visible)
+{
     if (record.sdlWindow != nullptr) {
-        if (visible) SDL_ShowWindow(record.sdlWindow);
-        else SDL_HideWindow(record.sdlWindow);
+        if (visible)
+            SDL_ShowWindow(record.sdlWindow);
+        else
+            SDL_HideWindow(record.sdlWindow);
     } else if (Display* display = OwnXDisplay()) {
         XErrorTrap trap(display);
-        if (visible) XMapWindow(display, ToXWindow(record.handle));
-        else XUnmapWindow(display, ToXWindow(record.handle));
+        if (visible)
+            XMapWindow(display, ToXWindow(record.handle));
+        else
+            XUnmapWindow(display, ToXWindow(record.handle));
     }
-    if (visible) record.style |= WS_VISIBLE;
-    else record.style &= ~WS_VISIBLE;
+    if (visible)
+        record.style |= WS_VISIBLE;
+    else
+        record.style &= ~WS_VISIBLE;
 }
 
 // The screen saver stays off while a window covers the primary screen.
-void UpdateScreenSaverInhibit() {
-    if (!SdlVideoStarted()) return;
+void UpdateScreenSaverInhibit()
+{
+    if (!SdlVideoStarted())
+        return;
     SDL_Rect screen{};
     SDL_GetDisplayBounds(0, &screen);
     bool covering = false;
     for (HWND handle : AllWindowHandles()) {
         WindowRecord* record = FindWindowRecord(handle);
-        if (record == nullptr || record->sdlWindow == nullptr || record->destroying) continue;
+        if (record == nullptr || record->sdlWindow == nullptr || record->destroying)
+            continue;
         int width = 0, height = 0;
         SDL_GetWindowSize(record->sdlWindow, &width, &height);
-        if (width >= screen.w && height >= screen.h) covering = true;
+        if (width >= screen.w && height >= screen.h)
+            covering = true;
     }
-    if (covering) SDL_DisableScreenSaver();
-    else SDL_EnableScreenSaver();
+    if (covering)
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
 }
 
-HWND CreateTopLevelWindow(const WindowClassRecord& windowClass, LPCSTR title, DWORD style, DWORD exStyle, int x,
-                          int y, int width, int height) {
-    if (!EnsureSdlVideo()) return nullptr;
+HWND CreateTopLevelWindow(const WindowClassRecord& windowClass, LPCSTR title, DWORD style, DWORD exStyle, int x, int y,
+                          int width, int height)
+{
+    if (!EnsureSdlVideo())
+        return nullptr;
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
@@ -207,15 +262,19 @@ HWND CreateTopLevelWindow(const WindowClassRecord& windowClass, LPCSTR title, DW
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
-    if (!Decorated(style)) flags |= SDL_WINDOW_BORDERLESS;
-    if (Resizable(style)) flags |= SDL_WINDOW_RESIZABLE;
-    if (exStyle & WS_EX_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    if (!Decorated(style))
+        flags |= SDL_WINDOW_BORDERLESS;
+    if (Resizable(style))
+        flags |= SDL_WINDOW_RESIZABLE;
+    if (exStyle & WS_EX_TOPMOST)
+        flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     int sdlX = x == CW_USEDEFAULT ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : x;
     int sdlY = x == CW_USEDEFAULT ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : y;
     int sdlWidth = width == CW_USEDEFAULT ? 640 : std::max(1, width);
     int sdlHeight = width == CW_USEDEFAULT ? 480 : std::max(1, height);
     SDL_Window* sdlWindow = SDL_CreateWindow(title != nullptr ? title : "", sdlX, sdlY, sdlWidth, sdlHeight, flags);
-    if (sdlWindow == nullptr) return nullptr;
+    if (sdlWindow == nullptr)
+        return nullptr;
     Window xWindow = 0;
     Display* sdlDisplay = SdlDisplayOf(sdlWindow, &xWindow);
     if (sdlDisplay == nullptr) {
@@ -235,16 +294,18 @@ HWND CreateTopLevelWindow(const WindowClassRecord& windowClass, LPCSTR title, DW
     return record.handle;
 }
 
-HWND CreateChildWindow(const WindowClassRecord& windowClass, HWND parent, int x, int y, int width, int height) {
+HWND CreateChildWindow(const WindowClassRecord& windowClass, HWND parent, int x, int y, int width, int height)
+{
     Display* display = OwnXDisplay();
-    if (display == nullptr || !XWindowExists(display, ToXWindow(parent))) return nullptr;
+    if (display == nullptr || !XWindowExists(display, ToXWindow(parent)))
+        return nullptr;
     XSetWindowAttributes attributes{};
     unsigned long mask = CWEventMask;
     attributes.event_mask = ExposureMask | StructureNotifyMask;
     if (const StockBrush* brush = AsStockBrush(windowClass.background); brush != nullptr && !brush->hollow) {
         int screen = DefaultScreen(display);
-        attributes.background_pixel = brush->colour == RGB(0, 0, 0) ? BlackPixel(display, screen)
-                                                                    : WhitePixel(display, screen);
+        attributes.background_pixel =
+            brush->colour == RGB(0, 0, 0) ? BlackPixel(display, screen) : WhitePixel(display, screen);
         mask |= CWBackPixel;
     }
     int childWidth = std::max(1, width == CW_USEDEFAULT ? 1 : width);
@@ -254,7 +315,8 @@ HWND CreateChildWindow(const WindowClassRecord& windowClass, HWND parent, int x,
         XErrorTrap trap(display);
         xWindow = XCreateWindow(display, ToXWindow(parent), x == CW_USEDEFAULT ? 0 : x, y, childWidth, childHeight, 0,
                                 CopyFromParent, InputOutput, CopyFromParent, mask, &attributes);
-        if (trap.Failed()) return nullptr;
+        if (trap.Failed())
+            return nullptr;
     }
     WindowRecord& record = AddWindowRecord(ToHandle(xWindow));
     record.childWidth = childWidth;
@@ -263,14 +325,18 @@ HWND CreateChildWindow(const WindowClassRecord& windowClass, HWND parent, int x,
 }
 
 // Destroys what is left of the window once its procedure has been told.
-void FinishDestroy(HWND window, bool nativeGone) {
+void FinishDestroy(HWND window, bool nativeGone)
+{
     WindowRecord* record = FindWindowRecord(window);
-    if (record == nullptr) return;
-    if (record->menu != nullptr) DestroyMenu(record->menu);
+    if (record == nullptr)
+        return;
+    if (record->menu != nullptr)
+        DestroyMenu(record->menu);
     if (record->sdlWindow != nullptr) {
         SDL_DestroyWindow(record->sdlWindow);
         // Gone for other connections too before DestroyWindow returns.
-        if (SdlXDisplay() != nullptr) XSync(SdlXDisplay(), False);
+        if (SdlXDisplay() != nullptr)
+            XSync(SdlXDisplay(), False);
     } else if (Display* display = OwnXDisplay(); display != nullptr && !nativeGone) {
         XErrorTrap trap(display);
         XDestroyWindow(display, ToXWindow(window));
@@ -280,9 +346,11 @@ void FinishDestroy(HWND window, bool nativeGone) {
     UpdateScreenSaverInhibit();
 }
 
-void DestroyWithMessages(HWND window, bool nativeGone) {
+void DestroyWithMessages(HWND window, bool nativeGone)
+{
     WindowRecord* record = FindWindowRecord(window);
-    if (record == nullptr || record->destroying) return;
+    if (record == nullptr || record->destroying)
+        return;
     record->destroying = true;
     CallWindowProcedure(window, WM_DESTROY, 0, 0);
     CallWindowProcedure(window, WM_NCDESTROY, 0, 0);
@@ -291,7 +359,8 @@ void DestroyWithMessages(HWND window, bool nativeGone) {
 
 }  // namespace
 
-ATOM RegisterClassA(const WNDCLASSA* windowClass) {
+ATOM RegisterClassA(const WNDCLASSA* windowClass)
+{
     if (windowClass == nullptr || windowClass->lpfnWndProc == nullptr || windowClass->lpszClassName == nullptr ||
         IS_INTRESOURCE(windowClass->lpszClassName) || windowClass->cbClsExtra != 0 || windowClass->cbWndExtra != 0 ||
         windowClass->lpszMenuName != nullptr) {
@@ -313,24 +382,28 @@ ATOM RegisterClassA(const WNDCLASSA* windowClass) {
     return nextAtom++;
 }
 
-BOOL UnregisterClassA(LPCSTR className, HINSTANCE) {
+BOOL UnregisterClassA(LPCSTR className, HINSTANCE)
+{
     if (className == nullptr || IS_INTRESOURCE(className) || Classes().count(className) == 0) {
         SetLastErrorCode(ERROR_CLASS_DOES_NOT_EXIST);
         return FALSE;
     }
     for (HWND handle : AllWindowHandles())
-        if (FindWindowRecord(handle)->windowClass.name == className) return FALSE;  // still in use
+        if (FindWindowRecord(handle)->windowClass.name == className)
+            return FALSE;  // still in use
     Classes().erase(className);
     return TRUE;
 }
 
-const WindowClassRecord* FindWindowClass(const std::string& name) {
+const WindowClassRecord* FindWindowClass(const std::string& name)
+{
     auto found = Classes().find(name);
     return found == Classes().end() ? nullptr : &found->second;
 }
 
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
-                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
+{
     if (className == nullptr || IS_INTRESOURCE(className) || (exStyle & ~(WS_EX_TOPMOST | WS_EX_APPWINDOW)) != 0) {
         SetLastErrorCode(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -352,11 +425,13 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     record->title = windowName != nullptr ? windowName : "";
     record->style = style & ~WS_VISIBLE;
     record->exStyle = exStyle;
-    if (!child) record->menu = menu;
-    if (child && windowName != nullptr) SetWindowTextA(window, windowName);
+    if (!child)
+        record->menu = menu;
+    if (child && windowName != nullptr)
+        SetWindowTextA(window, windowName);
 
     QueryMinTrackSize(window);
-    CREATESTRUCTA create{param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style),
+    CREATESTRUCTA create{param,      instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
                          windowName, className, exStyle};
     if (!CallWindowProcedure(window, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create)) ||
         CallWindowProcedure(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
@@ -364,19 +439,22 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         return nullptr;
     }
     record = FindWindowRecord(window);
-    if (record == nullptr) return nullptr;  // destroyed by its own WM_CREATE
+    if (record == nullptr)
+        return nullptr;  // destroyed by its own WM_CREATE
     if (style & WS_VISIBLE) {
         SetVisible(*record, true);
         record->needsPaint = true;
         CallWindowProcedure(window, WM_SHOWWINDOW, TRUE, 0);
     }
-    if ((record = FindWindowRecord(window)) != nullptr) ReportSize(*record, SIZE_RESTORED);
+    if ((record = FindWindowRecord(window)) != nullptr)
+        ReportSize(*record, SIZE_RESTORED);
     ApplyCursorVisibility();
     UpdateScreenSaverInhibit();
     return FindWindowRecord(window) != nullptr ? window : nullptr;
 }
 
-BOOL DestroyWindow(HWND window) {
+BOOL DestroyWindow(HWND window)
+{
     WindowRecord* record = FindWindowRecord(window);
     if (record == nullptr) {
         SetLastErrorCode(ERROR_INVALID_WINDOW_HANDLE);
@@ -386,59 +464,70 @@ BOOL DestroyWindow(HWND window) {
     return TRUE;
 }
 
-void HandleNativeWindowGone(HWND window) { DestroyWithMessages(window, true); }
+void HandleNativeWindowGone(HWND window)
+{
+    DestroyWithMessages(window, true);
+}
 
-BOOL ShowWindow(HWND window, int showCommand) {
+BOOL ShowWindow(HWND window, int showCommand)
+{
     WindowRecord* record = FindWindowRecord(window);
-    if (record == nullptr) return FALSE;
+    if (record == nullptr)
+        return FALSE;
     bool wasVisible = (record->style & WS_VISIBLE) != 0;
     if (showCommand == SW_HIDE) {
         SetVisible(*record, false);
-        if (wasVisible) CallWindowProcedure(window, WM_SHOWWINDOW, FALSE, 0);
+        if (wasVisible)
+            CallWindowProcedure(window, WM_SHOWWINDOW, FALSE, 0);
         return wasVisible;
     }
     SetVisible(*record, true);
     if (!wasVisible) {
         record->needsPaint = true;
         CallWindowProcedure(window, WM_SHOWWINDOW, TRUE, 0);
-        if ((record = FindWindowRecord(window)) == nullptr) return wasVisible;
+        if ((record = FindWindowRecord(window)) == nullptr)
+            return wasVisible;
     }
     if (record->sdlWindow != nullptr) {
         switch (showCommand) {
-            case SW_MINIMIZE:
-            case SW_SHOWMINIMIZED:
-            case SW_SHOWMINNOACTIVE:
-                SDL_MinimizeWindow(record->sdlWindow);
-                ApplySizeState(window, SizeState::Minimized);
-                break;
-            case SW_SHOWMAXIMIZED:
-                SDL_MaximizeWindow(record->sdlWindow);
-                ApplySizeState(window, SizeState::Maximized);
-                break;
-            case SW_RESTORE:
-            case SW_SHOWNORMAL:
-            case SW_SHOWDEFAULT:
-                if (record->sizeState != SizeState::Restored) {
-                    SDL_RestoreWindow(record->sdlWindow);
-                    ApplySizeState(window, SizeState::Restored);
-                }
-                break;
-            default:
-                break;
+        case SW_MINIMIZE:
+        case SW_SHOWMINIMIZED:
+        case SW_SHOWMINNOACTIVE:
+            SDL_MinimizeWindow(record->sdlWindow);
+            ApplySizeState(window, SizeState::Minimized);
+            break;
+        case SW_SHOWMAXIMIZED:
+            SDL_MaximizeWindow(record->sdlWindow);
+            ApplySizeState(window, SizeState::Maximized);
+            break;
+        case SW_RESTORE:
+        case SW_SHOWNORMAL:
+        case SW_SHOWDEFAULT:
+            if (record->sizeState != SizeState::Restored) {
+                SDL_RestoreWindow(record->sdlWindow);
+                ApplySizeState(window, SizeState::Restored);
+            }
+            break;
+        default:
+            break;
         }
     }
     ReassertCursorClip();
     return wasVisible;
 }
 
-BOOL UpdateWindow(HWND window) {
+BOOL UpdateWindow(HWND window)
+{
     WindowRecord* record = FindWindowRecord(window);
-    if (record == nullptr) return FALSE;
-    if (record->needsPaint && (record->style & WS_VISIBLE)) CallWindowProcedure(window, WM_PAINT, 0, 0);
+    if (record == nullptr)
+        return FALSE;
+    if (record->needsPaint && (record->style & WS_VISIBLE))
+        CallWindowProcedure(window, WM_PAINT, 0, 0);
     return TRUE;
 }
 
-BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags) {
+BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags)
+{
     WindowRecord* record = FindWindowRecord(window);
     if (record == nullptr) {
         SetLastErrorCode(ERROR_INVALID_WINDOW_HANDLE);
@@ -452,7 +541,8 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
             record->childHeight = std::max(1, height);
             XResizeWindow(display, ToXWindow(window), record->childWidth, record->childHeight);
         }
-        if (!(flags & SWP_NOMOVE)) XMoveWindow(display, ToXWindow(window), x, y);
+        if (!(flags & SWP_NOMOVE))
+            XMoveWindow(display, ToXWindow(window), x, y);
     } else {
         int top = 0, left = 0, bottom = 0, right = 0;
         SDL_GetWindowBordersSize(record->sdlWindow, &top, &left, &bottom, &right);
@@ -464,15 +554,21 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
             record->lastProgramChange = Clock::now();
             SDL_SetWindowSize(record->sdlWindow, clientWidth, clientHeight);
         }
-        if (!(flags & SWP_NOMOVE)) SDL_SetWindowPosition(record->sdlWindow, x + left, y + top);
+        if (!(flags & SWP_NOMOVE))
+            SDL_SetWindowPosition(record->sdlWindow, x + left, y + top);
         if (!(flags & SWP_NOZORDER)) {
-            if (insertAfter == HWND_TOPMOST) SDL_SetWindowAlwaysOnTop(record->sdlWindow, SDL_TRUE);
-            if (insertAfter == HWND_NOTOPMOST) SDL_SetWindowAlwaysOnTop(record->sdlWindow, SDL_FALSE);
+            if (insertAfter == HWND_TOPMOST)
+                SDL_SetWindowAlwaysOnTop(record->sdlWindow, SDL_TRUE);
+            if (insertAfter == HWND_NOTOPMOST)
+                SDL_SetWindowAlwaysOnTop(record->sdlWindow, SDL_FALSE);
         }
     }
-    if (flags & SWP_SHOWWINDOW) ShowWindow(window, SW_SHOWNA);
-    if (flags & SWP_HIDEWINDOW) ShowWindow(window, SW_HIDE);
-    if ((record = FindWindowRecord(window)) == nullptr) return TRUE;
+    if (flags & SWP_SHOWWINDOW)
+        ShowWindow(window, SW_SHOWNA);
+    if (flags & SWP_HIDEWINDOW)
+        ShowWindow(window, SW_HIDE);
+    if ((record = FindWindowRecord(window)) == nullptr)
+        return TRUE;
     int clientWidth = 0, clientHeight = 0;
     ClientSize(*record, &clientWidth, &clientHeight);
     if (record->sizeState != SizeState::Minimized &&
@@ -482,28 +578,33 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
     return TRUE;
 }
 
-LONG GetWindowLongA(HWND window, int index) {
+LONG GetWindowLongA(HWND window, int index)
+{
     WindowRecord* record = FindWindowRecord(window);
     if (record == nullptr) {
         SetLastErrorCode(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
     switch (index) {
-        case GWL_STYLE: {
-            DWORD style = record->style & ~(WS_MINIMIZE | WS_MAXIMIZE);
-            if (record->sizeState == SizeState::Minimized) style |= WS_MINIMIZE;
-            if (record->sizeState == SizeState::Maximized) style |= WS_MAXIMIZE;
-            return static_cast<LONG>(style);
-        }
-        case GWL_EXSTYLE: return static_cast<LONG>(record->exStyle);
-        default:
-            // A procedure pointer does not fit a LONG on this platform.
-            SetLastErrorCode(ERROR_NOT_SUPPORTED);
-            return 0;
+    case GWL_STYLE: {
+        DWORD style = record->style & ~(WS_MINIMIZE | WS_MAXIMIZE);
+        if (record->sizeState == SizeState::Minimized)
+            style |= WS_MINIMIZE;
+        if (record->sizeState == SizeState::Maximized)
+            style |= WS_MAXIMIZE;
+        return static_cast<LONG>(style);
+    }
+    case GWL_EXSTYLE:
+        return static_cast<LONG>(record->exStyle);
+    default:
+        // A procedure pointer does not fit a LONG on this platform.
+        SetLastErrorCode(ERROR_NOT_SUPPORTED);
+        return 0;
     }
 }
 
-LONG SetWindowLongA(HWND window, int index, LONG value) {
+LONG SetWindowLongA(HWND window, int index, LONG value)
+{
     WindowRecord* record = FindWindowRecord(window);
     if (record == nullptr) {
         SetLastErrorCode(ERROR_INVALID_WINDOW_HANDLE);
@@ -517,13 +618,16 @@ LONG SetWindowLongA(HWND window, int index, LONG value) {
     DWORD style = static_cast<DWORD>(value);
     bool wasVisible = (record->style & WS_VISIBLE) != 0;
     ApplyStyle(*record, (style & ~(WS_MINIMIZE | WS_MAXIMIZE)));
-    if (((style & WS_VISIBLE) != 0) != wasVisible) SetVisible(*record, !wasVisible);
+    if (((style & WS_VISIBLE) != 0) != wasVisible)
+        SetVisible(*record, !wasVisible);
     QueryMinTrackSize(window);
     return previous;
 }
 
-BOOL GetWindowRect(HWND window, RECT* rect) {
-    if (rect == nullptr) return FALSE;
+BOOL GetWindowRect(HWND window, RECT* rect)
+{
+    if (rect == nullptr)
+        return FALSE;
     WindowRecord* record = FindWindowRecord(window);
     if (record != nullptr && record->sdlWindow != nullptr) {
         int x = 0, y = 0, width = 0, height = 0, top = 0, left = 0, bottom = 0, right = 0;
@@ -543,8 +647,10 @@ BOOL GetWindowRect(HWND window, RECT* rect) {
     return TRUE;
 }
 
-BOOL GetClientRect(HWND window, RECT* rect) {
-    if (rect == nullptr) return FALSE;
+BOOL GetClientRect(HWND window, RECT* rect)
+{
+    if (rect == nullptr)
+        return FALSE;
     WindowRecord* record = FindWindowRecord(window);
     if (record != nullptr) {
         int width = 0, height = 0;
@@ -553,14 +659,17 @@ BOOL GetClientRect(HWND window, RECT* rect) {
         return TRUE;
     }
     RECT screenRect{};
-    if (!GetWindowRect(window, &screenRect)) return FALSE;
+    if (!GetWindowRect(window, &screenRect))
+        return FALSE;
     *rect = {0, 0, screenRect.right - screenRect.left, screenRect.bottom - screenRect.top};
     return TRUE;
 }
 
-BOOL SetWindowTextA(HWND window, LPCSTR text) {
+BOOL SetWindowTextA(HWND window, LPCSTR text)
+{
     WindowRecord* record = FindWindowRecord(window);
-    if (record == nullptr) return FALSE;
+    if (record == nullptr)
+        return FALSE;
     record->title = text != nullptr ? text : "";
     if (record->sdlWindow != nullptr) {
         SDL_SetWindowTitle(record->sdlWindow, record->title.c_str());
@@ -571,50 +680,65 @@ BOOL SetWindowTextA(HWND window, LPCSTR text) {
     return TRUE;
 }
 
-BOOL IsWindow(HWND window) {
-    if (window == nullptr) return FALSE;
-    if (FindWindowRecord(window) != nullptr) return TRUE;
+BOOL IsWindow(HWND window)
+{
+    if (window == nullptr)
+        return FALSE;
+    if (FindWindowRecord(window) != nullptr)
+        return TRUE;
     return XWindowExists(OwnXDisplay(), ToXWindow(window)) ? TRUE : FALSE;
 }
 
-BOOL IsIconic(HWND window) {
+BOOL IsIconic(HWND window)
+{
     WindowRecord* record = FindWindowRecord(window);
     return record != nullptr && record->sizeState == SizeState::Minimized;
 }
 
-BOOL IsZoomed(HWND window) {
+BOOL IsZoomed(HWND window)
+{
     WindowRecord* record = FindWindowRecord(window);
     return record != nullptr && record->sizeState == SizeState::Maximized;
 }
 
-BOOL ValidateRect(HWND window, const RECT*) {
+BOOL ValidateRect(HWND window, const RECT*)
+{
     WindowRecord* record = FindWindowRecord(window);
-    if (record == nullptr) return FALSE;
+    if (record == nullptr)
+        return FALSE;
     record->needsPaint = false;
     return TRUE;
 }
 
-BOOL InvalidateRect(HWND window, const RECT*, BOOL) {
+BOOL InvalidateRect(HWND window, const RECT*, BOOL)
+{
     if (window == nullptr) {
-        for (HWND handle : AllWindowHandles()) FindWindowRecord(handle)->needsPaint = true;
+        for (HWND handle : AllWindowHandles())
+            FindWindowRecord(handle)->needsPaint = true;
         return TRUE;
     }
     WindowRecord* record = FindWindowRecord(window);
-    if (record == nullptr) return FALSE;
+    if (record == nullptr)
+        return FALSE;
     record->needsPaint = true;
     return TRUE;
 }
 
-int GetSystemMetrics(int index) {
-    if (index != SM_CXSCREEN && index != SM_CYSCREEN) return 0;
+int GetSystemMetrics(int index)
+{
+    if (index != SM_CXSCREEN && index != SM_CYSCREEN)
+        return 0;
     SDL_Rect bounds{};
-    if (!EnsureSdlVideo() || SDL_GetDisplayBounds(0, &bounds) != 0) return 0;
+    if (!EnsureSdlVideo() || SDL_GetDisplayBounds(0, &bounds) != 0)
+        return 0;
     return index == SM_CXSCREEN ? bounds.w : bounds.h;
 }
 
-HWND FindWindowA(LPCSTR className, LPCSTR windowName) {
+HWND FindWindowA(LPCSTR className, LPCSTR windowName)
+{
     Display* display = OwnXDisplay();
-    if (display == nullptr) return nullptr;
+    if (display == nullptr)
+        return nullptr;
     Atom property = XInternAtom(display, classPropertyName, False);
     XErrorTrap trap(display);
     // Our windows are children of the root, or grandchildren under a window manager's frame.
@@ -625,13 +749,16 @@ HWND FindWindowA(LPCSTR className, LPCSTR windowName) {
             Window root = 0, parentOfParent = 0;
             Window* children = nullptr;
             unsigned int count = 0;
-            if (XQueryTree(display, parent, &root, &parentOfParent, &children, &count) == 0) continue;
+            if (XQueryTree(display, parent, &root, &parentOfParent, &children, &count) == 0)
+                continue;
             next.insert(next.end(), children, children + count);
-            if (children != nullptr) XFree(children);
+            if (children != nullptr)
+                XFree(children);
         }
         for (Window candidate : next) {
             std::string mark;
-            if (!ReadClassMark(display, candidate, property, &mark)) continue;
+            if (!ReadClassMark(display, candidate, property, &mark))
+                continue;
             if ((className == nullptr || mark == className) && TitleMatches(display, candidate, windowName))
                 return ToHandle(candidate);
         }
@@ -640,9 +767,11 @@ HWND FindWindowA(LPCSTR className, LPCSTR windowName) {
     return nullptr;
 }
 
-HWND GetForegroundWindow() {
+HWND GetForegroundWindow()
+{
     Display* display = OwnXDisplay();
-    if (display == nullptr) return nullptr;
+    if (display == nullptr)
+        return nullptr;
     Window root = DefaultRootWindow(display);
     {
         // A window manager names the active client window itself.
@@ -656,38 +785,52 @@ HWND GetForegroundWindow() {
                                &data) == Success &&
             data != nullptr && count == 1 && format == 32)
             activeWindow = static_cast<Window>(*reinterpret_cast<unsigned long*>(data));
-        if (data != nullptr) XFree(data);
-        if (activeWindow != 0) return ToHandle(activeWindow);
+        if (data != nullptr)
+            XFree(data);
+        if (activeWindow != 0)
+            return ToHandle(activeWindow);
     }
     Window focus = 0;
     int revert = 0;
     XGetInputFocus(display, &focus, &revert);
-    if (focus == None || focus == PointerRoot || focus == root) return nullptr;
-    if (FindWindowRecord(ToHandle(focus)) != nullptr) return ToHandle(focus);
+    if (focus == None || focus == PointerRoot || focus == root)
+        return nullptr;
+    if (FindWindowRecord(ToHandle(focus)) != nullptr)
+        return ToHandle(focus);
     Window topLevel = XTopLevelOf(display, focus);
     return topLevel == 0 ? nullptr : ToHandle(topLevel);
 }
 
-HGDIOBJ GetStockObject(int kind) {
-    if (kind < 0 || kind >= static_cast<int>(stockBrushes.size())) return nullptr;
+HGDIOBJ GetStockObject(int kind)
+{
+    if (kind < 0 || kind >= static_cast<int>(stockBrushes.size()))
+        return nullptr;
     return reinterpret_cast<HGDIOBJ>(&stockBrushes[kind]);
 }
 
-bool IsStockObject(HGDIOBJ object) { return AsStockBrush(reinterpret_cast<HBRUSH>(object)) != nullptr; }
+bool IsStockObject(HGDIOBJ object)
+{
+    return AsStockBrush(reinterpret_cast<HBRUSH>(object)) != nullptr;
+}
 
-void ApplySizeState(HWND window, SizeState state) {
+void ApplySizeState(HWND window, SizeState state)
+{
     WindowRecord* record = FindWindowRecord(window);
-    if (record == nullptr || record->sizeState == state) return;
+    if (record == nullptr || record->sizeState == state)
+        return;
     record->sizeState = state;
     record->lastProgramChange = Clock::now();
     record->userSizing = false;
     ReportSize(*record, SizeKind(state));
 }
 
-void HandleDisplayResize(HWND window, int clientWidth, int clientHeight) {
+void HandleDisplayResize(HWND window, int clientWidth, int clientHeight)
+{
     WindowRecord* record = FindWindowRecord(window);
-    if (record == nullptr || record->sizeState == SizeState::Minimized) return;
-    if (clientWidth == record->reportedWidth && clientHeight == record->reportedHeight) return;
+    if (record == nullptr || record->sizeState == SizeState::Minimized)
+        return;
+    if (clientWidth == record->reportedWidth && clientHeight == record->reportedHeight)
+        return;
     auto now = Clock::now();
     // Entering or leaving full screen (done by the device) resizes too.
     bool fullScreen = (SDL_GetWindowFlags(record->sdlWindow) & SDL_WINDOW_FULLSCREEN) != 0;
@@ -695,14 +838,15 @@ void HandleDisplayResize(HWND window, int clientWidth, int clientHeight) {
     record->fullScreen = fullScreen;
     bool programsOwn = fullScreen || fullScreenChanged ||
                        (clientWidth == record->requestedWidth && clientHeight == record->requestedHeight) ||
-                       now - record->lastProgramChange < programChangeEcho ||
-                       record->sizeState == SizeState::Maximized;
+                       now - record->lastProgramChange < programChangeEcho || record->sizeState == SizeState::Maximized;
     if (!programsOwn && !record->userSizing) {
         record->userSizing = true;
         CallWindowProcedure(window, WM_ENTERSIZEMOVE, 0, 0);
-        if ((record = FindWindowRecord(window)) == nullptr) return;
+        if ((record = FindWindowRecord(window)) == nullptr)
+            return;
     }
-    if (!programsOwn) record->lastUserResize = now;
+    if (!programsOwn)
+        record->lastUserResize = now;
     if (clientWidth < record->minTrackSize.x || clientHeight < record->minTrackSize.y) {
         // Without a window manager nothing else keeps the minimum.
         SDL_SetWindowSize(record->sdlWindow, std::max<int>(clientWidth, record->minTrackSize.x),
@@ -712,21 +856,25 @@ void HandleDisplayResize(HWND window, int clientWidth, int clientHeight) {
     UpdateScreenSaverInhibit();
 }
 
-void EndQuietSizeMoves() {
+void EndQuietSizeMoves()
+{
     auto now = Clock::now();
     for (HWND handle : AllWindowHandles()) {
         WindowRecord* record = FindWindowRecord(handle);
-        if (record == nullptr || !record->userSizing || now - record->lastUserResize < sizeMoveQuiet) continue;
+        if (record == nullptr || !record->userSizing || now - record->lastUserResize < sizeMoveQuiet)
+            continue;
         record->userSizing = false;
         CallWindowProcedure(handle, WM_EXITSIZEMOVE, 0, 0);
     }
 }
 
-std::chrono::steady_clock::time_point NextSizeMoveDeadline() {
+std::chrono::steady_clock::time_point NextSizeMoveDeadline()
+{
     auto deadline = Clock::time_point::max();
     for (HWND handle : AllWindowHandles()) {
         WindowRecord* record = FindWindowRecord(handle);
-        if (record != nullptr && record->userSizing) deadline = std::min(deadline, record->lastUserResize + sizeMoveQuiet);
+        if (record != nullptr && record->userSizing)
+            deadline = std::min(deadline, record->lastUserResize + sizeMoveQuiet);
     }
     return deadline;
 }

@@ -62,9 +62,18 @@ struct WNDCLASSA {
 typedef WNDCLASSA WNDCLASS;
 
 // Integer resource ids travel in the name pointer.
-inline LPSTR MAKEINTRESOURCEA(WORD id) { return reinterpret_cast<LPSTR>(static_cast<ULONG_PTR>(id)); }
-inline LPSTR MAKEINTRESOURCE(WORD id) { return MAKEINTRESOURCEA(id); }
-inline bool IS_INTRESOURCE(LPCSTR name) { return (reinterpret_cast<ULONG_PTR>(name) >> 16) == 0; }
+inline LPSTR MAKEINTRESOURCEA(WORD id)
+{
+    return reinterpret_cast<LPSTR>(static_cast<ULONG_PTR>(id));
+}
+inline LPSTR MAKEINTRESOURCE(WORD id)
+{
+    return MAKEINTRESOURCEA(id);
+}
+inline bool IS_INTRESOURCE(LPCSTR name)
+{
+    return (reinterpret_cast<ULONG_PTR>(name) >> 16) == 0;
+}
 
 constexpr UINT CS_VREDRAW = 0x0001;
 constexpr UINT CS_HREDRAW = 0x0002;
@@ -160,8 +169,8 @@ BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance);
 // Sends WM_GETMINMAXINFO, WM_NCCREATE, WM_CREATE (-1 from WM_CREATE refuses the
 // window), then WM_SHOWWINDOW when WS_VISIBLE, and WM_SIZE. A WS_CHILD window
 // needs a parent that is an existing X window (usually of another process).
-HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
-                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
 // Sends WM_DESTROY then WM_NCDESTROY; the handle is invalid afterwards.
 BOOL DestroyWindow(HWND window);
 BOOL ShowWindow(HWND window, int showCommand);
@@ -195,15 +204,40 @@ HGDIOBJ GetStockObject(int kind);
 // For the GDI stand-in: stock objects are never deleted.
 bool IsStockObject(HGDIOBJ object);
 
-inline ATOM RegisterClass(const WNDCLASSA* c) { return RegisterClassA(c); }
-inline BOOL UnregisterClass(LPCSTR name, HINSTANCE instance) { return UnregisterClassA(name, instance); }
-inline HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
-                           int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+inline ATOM RegisterClass(const WNDCLASSA* c)
+{
+    return RegisterClassA(c);
+}
+inline BOOL UnregisterClass(LPCSTR name, HINSTANCE instance)
+{
+    return UnregisterClassA(name, instance);
+}
+inline HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                           int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
+{
     return CreateWindowExA(exStyle, className, windowName, style, x, y, width, height, parent, menu, instance, param);
 }
-inline LONG GetWindowLong(HWND w, int index) { return GetWindowLongA(w, index); }
-inline LONG SetWindowLong(HWND w, int index, LONG value) { return SetWindowLongA(w, index, value); }
-inline BOOL SetWindowText(HWND w, LPCSTR text) { return SetWindowTextA(w, text); }
-inline HWND FindWindow(LPCSTR className, LPCSTR windowName) { return FindWindowA(className, windowName); }
-inline HICON LoadIcon(HINSTANCE instance, LPCSTR name) { return LoadIconA(instance, name); }
-inline HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) { return LoadCursorA(instance, name); }
+inline LONG GetWindowLong(HWND w, int index)
+{
+    return GetWindowLongA(w, index);
+}
+inline LONG SetWindowLong(HWND w, int index, LONG value)
+{
+    return SetWindowLongA(w, index, value);
+}
+inline BOOL SetWindowText(HWND w, LPCSTR text)
+{
+    return SetWindowTextA(w, text);
+}
+inline HWND FindWindow(LPCSTR className, LPCSTR windowName)
+{
+    return FindWindowA(className, windowName);
+}
+inline HICON LoadIcon(HINSTANCE instance, LPCSTR name)
+{
+    return LoadIconA(instance, name);
+}
+inline HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name)
+{
+    return LoadCursorA(instance, name);
+}

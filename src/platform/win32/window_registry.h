@@ -23,7 +23,7 @@ struct WindowClassRecord {
 enum class SizeState { Restored, Minimized, Maximized };
 
 struct WindowRecord {
-    HWND handle = nullptr;  // the X window id
+    HWND handle = nullptr;            // the X window id
     SDL_Window* sdlWindow = nullptr;  // null for a child window
     WindowClassRecord windowClass;
     std::string title;

@@ -6,7 +6,8 @@ namespace {
 
 bool trappedError = false;
 
-int RecordError(Display*, XErrorEvent*) {
+int RecordError(Display*, XErrorEvent*)
+{
     trappedError = true;
     return 0;
 }
@@ -14,8 +15,10 @@ int RecordError(Display*, XErrorEvent*) {
 struct OwnConnection {
     Display* display = nullptr;
     bool tried = false;
-    ~OwnConnection() {
-        if (display != nullptr) XCloseDisplay(display);
+    ~OwnConnection()
+    {
+        if (display != nullptr)
+            XCloseDisplay(display);
     }
 };
 
@@ -23,57 +26,71 @@ OwnConnection ownConnection;
 
 }  // namespace
 
-Display* OwnXDisplay() {
+Display* OwnXDisplay()
+{
     if (!ownConnection.tried) {
         ownConnection.tried = true;
-        if (std::getenv("DISPLAY") != nullptr) ownConnection.display = XOpenDisplay(nullptr);
+        if (std::getenv("DISPLAY") != nullptr)
+            ownConnection.display = XOpenDisplay(nullptr);
     }
     return ownConnection.display;
 }
 
-XErrorTrap::XErrorTrap(Display* display) : display_(display) {
+XErrorTrap::XErrorTrap(Display* display) : display_(display)
+{
     XSync(display_, False);
     trappedError = false;
     previous_ = XSetErrorHandler(RecordError);
 }
 
-XErrorTrap::~XErrorTrap() {
+XErrorTrap::~XErrorTrap()
+{
     XSync(display_, False);
     XSetErrorHandler(previous_);
 }
 
-bool XErrorTrap::Failed() {
+bool XErrorTrap::Failed()
+{
     XSync(display_, False);
     return trappedError;
 }
 
-bool XWindowExists(Display* display, Window window) {
-    if (display == nullptr || window == 0) return false;
+bool XWindowExists(Display* display, Window window)
+{
+    if (display == nullptr || window == 0)
+        return false;
     XErrorTrap trap(display);
     XWindowAttributes attributes;
     Status status = XGetWindowAttributes(display, window, &attributes);
     return status != 0 && !trap.Failed();
 }
 
-Window XTopLevelOf(Display* display, Window window) {
+Window XTopLevelOf(Display* display, Window window)
+{
     XErrorTrap trap(display);
     Window current = window;
     for (;;) {
         Window root = 0, parent = 0;
         Window* children = nullptr;
         unsigned int count = 0;
-        if (XQueryTree(display, current, &root, &parent, &children, &count) == 0 || trap.Failed()) return 0;
-        if (children != nullptr) XFree(children);
-        if (current == root) return 0;
-        if (parent == root) return current;
+        if (XQueryTree(display, current, &root, &parent, &children, &count) == 0 || trap.Failed())
+            return 0;
+        if (children != nullptr)
+            XFree(children);
+        if (current == root)
+            return 0;
+        if (parent == root)
+            return current;
         current = parent;
     }
 }
 
-bool XWindowScreenRect(Display* display, Window window, int* x, int* y, int* width, int* height) {
+bool XWindowScreenRect(Display* display, Window window, int* x, int* y, int* width, int* height)
+{
     XErrorTrap trap(display);
     XWindowAttributes attributes;
-    if (XGetWindowAttributes(display, window, &attributes) == 0 || trap.Failed()) return false;
+    if (XGetWindowAttributes(display, window, &attributes) == 0 || trap.Failed())
+        return false;
     Window child = 0;
     int rootX = 0, rootY = 0;
     if (!XTranslateCoordinates(display, window, attributes.root, 0, 0, &rootX, &rootY, &child) || trap.Failed())

@@ -58,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
                        b = D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_SOFTWARE_VERTEXPROCESSING;
                    },
                    D3DERR_INVALIDCALL},
-        CreateCase{"SoftwareDevice", [](auto&, auto&, auto&, D3DDEVTYPE& t) { t = D3DDEVTYPE_SW; }, D3DERR_NOTAVAILABLE},
+        CreateCase{"SoftwareDevice", [](auto&, auto&, auto&, D3DDEVTYPE& t) { t = D3DDEVTYPE_SW; },
+                   D3DERR_NOTAVAILABLE},
         CreateCase{"Multisampled", [](auto& p, auto&, auto&, auto&) { p.MultiSampleType = D3DMULTISAMPLE_2_SAMPLES; },
                    D3DERR_INVALIDCALL},
         CreateCase{"WindowedIntervalTwo",
@@ -86,8 +87,9 @@ TEST(WindowedDeviceTest, ZeroSizeTakesTheWindowsAndFormatTheDesktops)
     D3DPRESENT_PARAMETERS params = WindowedParameters(window.Handle(), 0, 0);
     params.BackBufferFormat = D3DFMT_UNKNOWN;
     IDirect3DDevice9* device = nullptr;
-    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window.Handle(), D3DCREATE_SOFTWARE_VERTEXPROCESSING, &params, &device),
-              D3D_OK);
+    ASSERT_EQ(
+        d3d->CreateDevice(0, D3DDEVTYPE_HAL, window.Handle(), D3DCREATE_SOFTWARE_VERTEXPROCESSING, &params, &device),
+        D3D_OK);
     IDirect3DSurface9* backBuffer = nullptr;
     ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
     D3DSURFACE_DESC desc{};
@@ -114,8 +116,9 @@ TEST(FullScreenDeviceTest, CoversTheMonitorInTheDesktopMode)
     params.FullScreen_RefreshRateInHz = desktop.RefreshRate;
     params.PresentationInterval = D3DPRESENT_INTERVAL_DEFAULT;
     IDirect3DDevice9* device = nullptr;
-    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window.Handle(), D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &device),
-              D3D_OK);
+    ASSERT_EQ(
+        d3d->CreateDevice(0, D3DDEVTYPE_HAL, window.Handle(), D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &device),
+        D3D_OK);
     EXPECT_EQ(device->TestCooperativeLevel(), D3D_OK);
     EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, kRed, 1.0f, 0), D3D_OK);
     EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
@@ -130,8 +133,9 @@ TEST(FullScreenDeviceTest, ResetSwitchesBetweenWindowAndFullScreen)
     ASSERT_NE(d3d, nullptr);
     D3DPRESENT_PARAMETERS params = WindowedParameters(window.Handle(), 64, 64);
     IDirect3DDevice9* device = nullptr;
-    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window.Handle(), D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &device),
-              D3D_OK);
+    ASSERT_EQ(
+        d3d->CreateDevice(0, D3DDEVTYPE_HAL, window.Handle(), D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &device),
+        D3D_OK);
     EXPECT_FALSE(SDL_GetWindowFlags(window.Window()) & SDL_WINDOW_FULLSCREEN);
 
     D3DDISPLAYMODE desktop{};
@@ -162,9 +166,9 @@ TEST_F(DeviceTest, ObjectsHoldTheDeviceUntilReleased)
     IDirect3DTexture9* texture = nullptr;
     ASSERT_EQ(device->CreateTexture(8, 8, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
     IDirect3DVertexBuffer9* buffer = nullptr;
-    ASSERT_EQ(device->CreateVertexBuffer(9600, D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC, 0, D3DPOOL_DEFAULT, &buffer,
-                                         nullptr),
-              D3D_OK);
+    ASSERT_EQ(
+        device->CreateVertexBuffer(9600, D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC, 0, D3DPOOL_DEFAULT, &buffer, nullptr),
+        D3D_OK);
     IDirect3DSurface9* backBuffer = nullptr;
     device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
     EXPECT_EQ(device->AddRef(), 5u);
@@ -339,9 +343,7 @@ INSTANTIATE_TEST_SUITE_P(
                      return d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof(Vertex));
                  }},
         LockCase{"VertexShader",
-                 [](IDirect3DDevice9* d) {
-                     return d->SetVertexShader(reinterpret_cast<IDirect3DVertexShader9*>(8));
-                 }},
+                 [](IDirect3DDevice9* d) { return d->SetVertexShader(reinterpret_cast<IDirect3DVertexShader9*>(8)); }},
         LockCase{"ClearDepthWithoutDepthSurface",
                  [](IDirect3DDevice9* d) {
                      d->SetDepthStencilSurface(nullptr);
@@ -429,8 +431,10 @@ TEST_F(DeviceTest, ResetKeepsManagedTexturesAndAppliesTheNewSize)
         float x, y, z, rhw;
         float u, v;
     };
-    const Vertex quad[4] = {{-0.5f, 47.5f, 0.5f, 1, 0, 1}, {-0.5f, -0.5f, 0.5f, 1, 0, 0},
-                            {63.5f, 47.5f, 0.5f, 1, 1, 1}, {63.5f, -0.5f, 0.5f, 1, 1, 0}};
+    const Vertex quad[4] = {{-0.5f, 47.5f, 0.5f, 1, 0, 1},
+                            {-0.5f, -0.5f, 0.5f, 1, 0, 0},
+                            {63.5f, 47.5f, 0.5f, 1, 1, 1},
+                            {63.5f, -0.5f, 0.5f, 1, 1, 0}};
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
     device->SetTexture(0, texture);
     device->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1);

@@ -8,7 +8,11 @@ namespace {
 
 class ObjectTest : public ::testing::Test {
 protected:
-    void SetUp() override { d3d = Direct3DCreate9(D3D_SDK_VERSION); ASSERT_NE(d3d, nullptr); }
+    void SetUp() override
+    {
+        d3d = Direct3DCreate9(D3D_SDK_VERSION);
+        ASSERT_NE(d3d, nullptr);
+    }
     void TearDown() override { EXPECT_EQ(d3d->Release(), 0u); }
     IDirect3D9* d3d = nullptr;
 };
@@ -111,17 +115,16 @@ TEST_P(CheckDeviceFormatTest, AnswersForWhatCanBeCreated)
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, CheckDeviceFormatTest,
-    ::testing::Values(FormatCase{"DepthD16", D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE, D3DFMT_D16, D3D_OK},
-                      FormatCase{"DepthD24S8", D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE, D3DFMT_D24S8, D3D_OK},
-                      FormatCase{"DepthD15S1", D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE, D3DFMT_D15S1, D3DERR_NOTAVAILABLE},
-                      FormatCase{"DepthD32", D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE, D3DFMT_D32, D3DERR_NOTAVAILABLE},
-                      FormatCase{"ColourAsDepth", D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE, D3DFMT_X8R8G8B8,
-                                 D3DERR_NOTAVAILABLE},
-                      FormatCase{"FontTexture", 0, D3DRTYPE_TEXTURE, D3DFMT_A4R4G4B4, D3D_OK},
-                      FormatCase{"CubeTarget", D3DUSAGE_RENDERTARGET, D3DRTYPE_CUBETEXTURE, D3DFMT_X8R8G8B8, D3D_OK},
-                      FormatCase{"FontFormatAsTarget", D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE, D3DFMT_A4R4G4B4,
-                                 D3DERR_NOTAVAILABLE},
-                      FormatCase{"SixteenBitTexture", 0, D3DRTYPE_TEXTURE, D3DFMT_R5G6B5, D3DERR_NOTAVAILABLE}),
+    ::testing::Values(
+        FormatCase{"DepthD16", D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE, D3DFMT_D16, D3D_OK},
+        FormatCase{"DepthD24S8", D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE, D3DFMT_D24S8, D3D_OK},
+        FormatCase{"DepthD15S1", D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE, D3DFMT_D15S1, D3DERR_NOTAVAILABLE},
+        FormatCase{"DepthD32", D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE, D3DFMT_D32, D3DERR_NOTAVAILABLE},
+        FormatCase{"ColourAsDepth", D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE, D3DFMT_X8R8G8B8, D3DERR_NOTAVAILABLE},
+        FormatCase{"FontTexture", 0, D3DRTYPE_TEXTURE, D3DFMT_A4R4G4B4, D3D_OK},
+        FormatCase{"CubeTarget", D3DUSAGE_RENDERTARGET, D3DRTYPE_CUBETEXTURE, D3DFMT_X8R8G8B8, D3D_OK},
+        FormatCase{"FontFormatAsTarget", D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE, D3DFMT_A4R4G4B4, D3DERR_NOTAVAILABLE},
+        FormatCase{"SixteenBitTexture", 0, D3DRTYPE_TEXTURE, D3DFMT_R5G6B5, D3DERR_NOTAVAILABLE}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ObjectTest, DeviceChecksForTheEnumeration)
@@ -136,8 +139,9 @@ TEST_F(ObjectTest, DeviceChecksForTheEnumeration)
     EXPECT_EQ(d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, TRUE, D3DMULTISAMPLE_NONE, &quality),
               D3D_OK);
     EXPECT_EQ(quality, 1u);
-    EXPECT_EQ(d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, TRUE, D3DMULTISAMPLE_4_SAMPLES, nullptr),
-              D3DERR_NOTAVAILABLE);
+    EXPECT_EQ(
+        d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, TRUE, D3DMULTISAMPLE_4_SAMPLES, nullptr),
+        D3DERR_NOTAVAILABLE);
 }
 
 }  // namespace

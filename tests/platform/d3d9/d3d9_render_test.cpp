@@ -135,15 +135,18 @@ TEST_P(CullTest, RemovesTheTrianglesWoundAsTheModeSays)
     device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
 
     // Left half: clockwise on the screen (top, bottom right, bottom left); right half: counter-clockwise.
-    const ColourVertex clockwise[3] = {{-0.5f, 0.9f, 0.5f, kRed}, {-0.1f, -0.9f, 0.5f, kRed}, {-0.9f, -0.9f, 0.5f, kRed}};
-    const ColourVertex counter[3] = {{0.5f, 0.9f, 0.5f, kGreen}, {0.1f, -0.9f, 0.5f, kGreen}, {0.9f, -0.9f, 0.5f, kGreen}};
+    const ColourVertex clockwise[3] = {
+        {-0.5f, 0.9f, 0.5f, kRed}, {-0.1f, -0.9f, 0.5f, kRed}, {-0.9f, -0.9f, 0.5f, kRed}};
+    const ColourVertex counter[3] = {
+        {0.5f, 0.9f, 0.5f, kGreen}, {0.1f, -0.9f, 0.5f, kGreen}, {0.9f, -0.9f, 0.5f, kGreen}};
     device->SetFVF(kColourFvf);
     ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, clockwise, sizeof(ColourVertex)), D3D_OK);
     ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, counter, sizeof(ColourVertex)), D3D_OK);
 
     const int row = static_cast<int>(kSize) * 3 / 4;
     EXPECT_COLOUR(SurfacePixel(surface, static_cast<int>(kSize) / 4, row), c.clockwiseDrawn ? kRed : kBlack);
-    EXPECT_COLOUR(SurfacePixel(surface, static_cast<int>(kSize) * 3 / 4, row), c.counterClockwiseDrawn ? kGreen : kBlack);
+    EXPECT_COLOUR(SurfacePixel(surface, static_cast<int>(kSize) * 3 / 4, row),
+                  c.counterClockwiseDrawn ? kGreen : kBlack);
 
     IDirect3DSurface9* backBuffer = nullptr;
     device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
@@ -255,16 +258,16 @@ TEST_P(LightingTest, ColourFollowsTheFixedFunctionFormula)
 // specular 0.4 x (N.H)^4 added after the texture stage.
 INSTANTIATE_TEST_SUITE_P(
     Cases, LightingTest,
-    ::testing::Values(
-        LightCase{"AmbientOnly", false, {0, 0, 1}, {0, 0, -1}, false, false, 0xFF0D1A26},
-        LightCase{"HeadOn", true, {0, 0, 1}, {0, 0, -1}, false, false, 0xFF594026},
-        LightCase{"SixtyDegrees", true, {-0.866025f, 0, 0.5f}, {0, 0, -1}, false, false, 0xFF332D26},
-        LightCase{"UnnormalisedDirection", true, {0, 0, 3}, {0, 0, -1}, false, false, 0xFF594026},
-        LightCase{"FacingAway", true, {0, 0, -1}, {0, 0, -1}, true, false, 0xFF0D1A26},
-        LightCase{"HeadOnSpecular", true, {0, 0, 1}, {0, 0, -1}, true, false, 0xFFBFA68C},
-        LightCase{"SixtyDegreesSpecular", true, {-0.866025f, 0, 0.5f}, {0, 0, -1}, true, false, 0xFF6C6660},
-        LightCase{"LongNormalKept", true, {0, 0, 1}, {0, 0, -2}, false, false, 0xFFA66626},
-        LightCase{"LongNormalNormalised", true, {0, 0, 1}, {0, 0, -2}, false, true, 0xFF594026}),
+    ::testing::Values(LightCase{"AmbientOnly", false, {0, 0, 1}, {0, 0, -1}, false, false, 0xFF0D1A26},
+                      LightCase{"HeadOn", true, {0, 0, 1}, {0, 0, -1}, false, false, 0xFF594026},
+                      LightCase{"SixtyDegrees", true, {-0.866025f, 0, 0.5f}, {0, 0, -1}, false, false, 0xFF332D26},
+                      LightCase{"UnnormalisedDirection", true, {0, 0, 3}, {0, 0, -1}, false, false, 0xFF594026},
+                      LightCase{"FacingAway", true, {0, 0, -1}, {0, 0, -1}, true, false, 0xFF0D1A26},
+                      LightCase{"HeadOnSpecular", true, {0, 0, 1}, {0, 0, -1}, true, false, 0xFFBFA68C},
+                      LightCase{
+                          "SixtyDegreesSpecular", true, {-0.866025f, 0, 0.5f}, {0, 0, -1}, true, false, 0xFF6C6660},
+                      LightCase{"LongNormalKept", true, {0, 0, 1}, {0, 0, -2}, false, false, 0xFFA66626},
+                      LightCase{"LongNormalNormalised", true, {0, 0, 1}, {0, 0, -2}, false, true, 0xFF594026}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Pre-transformed text quads ----------------------------------------------------------------
@@ -276,7 +279,7 @@ TEST_F(RenderTest, PreTransformedQuadCoversExactlyItsPixels)
         int x, y;
         D3DCOLOR expected;
     };
-    const Probe probes[] = {{10, 20, kRed}, {29, 20, kRed}, {10, 39, kRed}, {29, 39, kRed},
+    const Probe probes[] = {{10, 20, kRed},  {29, 20, kRed},   {10, 39, kRed},   {29, 39, kRed},
                             {9, 20, kBlack}, {30, 20, kBlack}, {10, 19, kBlack}, {10, 40, kBlack}};
     for (const Probe& p : probes)
         EXPECT_COLOUR(Pixel(p.x, p.y), p.expected) << "at " << p.x << ", " << p.y;
@@ -308,8 +311,8 @@ TEST_F(RenderTest, GlyphTexelsLandOnPixelsWithAlphaTestAndBlending)
     DrawRhwRect(device, 40, 50, 44, 51, kRed);
 
     EXPECT_COLOUR(Pixel(40, 50), kRed);
-    EXPECT_COLOUR(Pixel(41, 50), kBlue);        // alpha 0 fails the test
-    EXPECT_COLOUR(Pixel(42, 50), 0xFF880077);   // alpha 8/15 blended over blue
+    EXPECT_COLOUR(Pixel(41, 50), kBlue);       // alpha 0 fails the test
+    EXPECT_COLOUR(Pixel(42, 50), 0xFF880077);  // alpha 8/15 blended over blue
     EXPECT_COLOUR(Pixel(43, 50), kRed);
     EXPECT_COLOUR(Pixel(44, 50), kBlue);
     EXPECT_COLOUR(Pixel(40, 51), kBlue);
@@ -367,7 +370,8 @@ TEST_F(RenderTest, CubeFacesKeepDirect3DOrientation)
         device->SetRenderTarget(0, surface);
         device->SetDepthStencilSurface(depth);
         device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, faceColours[face], 1.0f, 0);
-        const ColourVertex upperHalf[4] = {{-1, 0, 0.5f, kRed}, {-1, 1, 0.5f, kRed}, {1, 0, 0.5f, kRed}, {1, 1, 0.5f, kRed}};
+        const ColourVertex upperHalf[4] = {
+            {-1, 0, 0.5f, kRed}, {-1, 1, 0.5f, kRed}, {1, 0, 0.5f, kRed}, {1, 1, 0.5f, kRed}};
         device->SetFVF(kColourFvf);
         ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, upperHalf, sizeof(ColourVertex)), D3D_OK);
         // Row 0 of a face is the top of its picture.
@@ -387,12 +391,12 @@ TEST_F(RenderTest, CubeFacesKeepDirect3DOrientation)
         D3DCOLOR expected;
     };
     const Lookup lookups[] = {
-        {1, 0.5f, 0, kRed},         {1, -0.5f, 0, faceColours[0]},   // +X: up is +y
-        {-1, 0.5f, 0, kRed},        {-1, -0.5f, 0, faceColours[1]},  // -X: up is +y
-        {0, 1, -0.5f, kRed},        {0, 1, 0.5f, faceColours[2]},    // +Y: up is -z
-        {0, -1, 0.5f, kRed},        {0, -1, -0.5f, faceColours[3]},  // -Y: up is +z
-        {0, 0.5f, 1, kRed},         {0, -0.5f, 1, faceColours[4]},   // +Z: up is +y
-        {0, 0.5f, -1, kRed},        {0, -0.5f, -1, faceColours[5]},  // -Z: up is +y
+        {1, 0.5f, 0, kRed},  {1, -0.5f, 0, faceColours[0]},   // +X: up is +y
+        {-1, 0.5f, 0, kRed}, {-1, -0.5f, 0, faceColours[1]},  // -X: up is +y
+        {0, 1, -0.5f, kRed}, {0, 1, 0.5f, faceColours[2]},    // +Y: up is -z
+        {0, -1, 0.5f, kRed}, {0, -1, -0.5f, faceColours[3]},  // -Y: up is +z
+        {0, 0.5f, 1, kRed},  {0, -0.5f, 1, faceColours[4]},   // +Z: up is +y
+        {0, 0.5f, -1, kRed}, {0, -0.5f, -1, faceColours[5]},  // -Z: up is +y
     };
     struct CubeVertex {
         float x, y, z, rhw;

@@ -81,7 +81,8 @@ TEST_F(DeviceTest, CaptureThenApplyRestoresTheCallersStates)
     struct Vertex {
         float x, y, z, nx, ny, nz;
     };
-    const Vertex quad[4] = {{-1, -1, 0.5f, 0, 1, 0}, {-1, 1, 0.5f, 0, 1, 0}, {1, -1, 0.5f, 0, 1, 0}, {1, 1, 0.5f, 0, 1, 0}};
+    const Vertex quad[4] = {
+        {-1, -1, 0.5f, 0, 1, 0}, {-1, 1, 0.5f, 0, 1, 0}, {1, -1, 0.5f, 0, 1, 0}, {1, 1, 0.5f, 0, 1, 0}};
     device->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL);
     device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
     ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex)), D3D_OK);

@@ -51,23 +51,29 @@ TEST_P(KeyIgnoresTest, ChangeThatCannotShowKeepsTheKey)
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, KeyIgnoresTest,
-    ::testing::Values(
-        KeyCase{"LightColour", [](DeviceState& s) { s.lights[0].light.Diffuse = {0.6f, 0.6f, 0.6f, 0}; }},
-        KeyCase{"Matrices", [](DeviceState& s) { s.transforms[kTransformView]._41 = 3.0f; }},
-        KeyCase{"Ambient", [](DeviceState& s) { s.renderStates[D3DRS_AMBIENT] = 0x00757575; }},
-        KeyCase{"AlphaRefWithoutTest", [](DeviceState& s) { s.renderStates[D3DRS_ALPHAREF] = 8; }},
-        KeyCase{"AlphaTestAlways",
-                [](DeviceState& s) {
-                    s.renderStates[D3DRS_ALPHATESTENABLE] = TRUE;
-                    s.renderStates[D3DRS_ALPHAFUNC] = D3DCMP_ALWAYS;
-                }},
-        KeyCase{"SecondStage", [](DeviceState& s) { s.stageStates[1][D3DTSS_COLOROP] = D3DTOP_MODULATE; }},
-        KeyCase{"CullAndDepth",
-                [](DeviceState& s) {
-                    s.renderStates[D3DRS_CULLMODE] = D3DCULL_CW;
-                    s.renderStates[D3DRS_ZFUNC] = D3DCMP_ALWAYS;
-                }},
-        KeyCase{"DisabledLightAdded", [](DeviceState& s) { s.lights[7] = {DefaultLight(), false}; }}),
+    ::testing::Values(KeyCase{"LightColour",
+                              [](DeviceState& s) {
+                                  s.lights[0].light.Diffuse = {0.6f, 0.6f, 0.6f, 0};
+                              }},
+                      KeyCase{"Matrices", [](DeviceState& s) { s.transforms[kTransformView]._41 = 3.0f; }},
+                      KeyCase{"Ambient", [](DeviceState& s) { s.renderStates[D3DRS_AMBIENT] = 0x00757575; }},
+                      KeyCase{"AlphaRefWithoutTest", [](DeviceState& s) { s.renderStates[D3DRS_ALPHAREF] = 8; }},
+                      KeyCase{"AlphaTestAlways",
+                              [](DeviceState& s) {
+                                  s.renderStates[D3DRS_ALPHATESTENABLE] = TRUE;
+                                  s.renderStates[D3DRS_ALPHAFUNC] = D3DCMP_ALWAYS;
+                              }},
+                      KeyCase{"SecondStage",
+                              [](DeviceState& s) { s.stageStates[1][D3DTSS_COLOROP] = D3DTOP_MODULATE; }},
+                      KeyCase{"CullAndDepth",
+                              [](DeviceState& s) {
+                                  s.renderStates[D3DRS_CULLMODE] = D3DCULL_CW;
+                                  s.renderStates[D3DRS_ZFUNC] = D3DCMP_ALWAYS;
+                              }},
+                      KeyCase{"DisabledLightAdded",
+                              [](DeviceState& s) {
+                                  s.lights[7] = {DefaultLight(), false};
+                              }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class KeyFollowsTest : public ::testing::TestWithParam<KeyCase> {};
@@ -82,19 +88,18 @@ TEST_P(KeyFollowsTest, ChangeThatShowsChangesTheKey)
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, KeyFollowsTest,
-    ::testing::Values(KeyCase{"LightOff", [](DeviceState& s) { s.lights[1].enabled = false; }},
-                      KeyCase{"SpecularOff", [](DeviceState& s) { s.renderStates[D3DRS_SPECULARENABLE] = FALSE; }},
-                      KeyCase{"NormalsKept", [](DeviceState& s) { s.renderStates[D3DRS_NORMALIZENORMALS] = FALSE; }},
-                      KeyCase{"Unlit", [](DeviceState& s) { s.renderStates[D3DRS_LIGHTING] = FALSE; }},
-                      KeyCase{"SelectTexture",
-                              [](DeviceState& s) { s.stageStates[0][D3DTSS_COLOROP] = D3DTOP_SELECTARG1; }},
-                      KeyCase{"PassThroughCoordinates",
-                              [](DeviceState& s) { s.stageStates[0][D3DTSS_TEXCOORDINDEX] = 0; }},
-                      KeyCase{"AlphaTest",
-                              [](DeviceState& s) {
-                                  s.renderStates[D3DRS_ALPHATESTENABLE] = TRUE;
-                                  s.renderStates[D3DRS_ALPHAFUNC] = D3DCMP_GREATEREQUAL;
-                              }}),
+    ::testing::Values(
+        KeyCase{"LightOff", [](DeviceState& s) { s.lights[1].enabled = false; }},
+        KeyCase{"SpecularOff", [](DeviceState& s) { s.renderStates[D3DRS_SPECULARENABLE] = FALSE; }},
+        KeyCase{"NormalsKept", [](DeviceState& s) { s.renderStates[D3DRS_NORMALIZENORMALS] = FALSE; }},
+        KeyCase{"Unlit", [](DeviceState& s) { s.renderStates[D3DRS_LIGHTING] = FALSE; }},
+        KeyCase{"SelectTexture", [](DeviceState& s) { s.stageStates[0][D3DTSS_COLOROP] = D3DTOP_SELECTARG1; }},
+        KeyCase{"PassThroughCoordinates", [](DeviceState& s) { s.stageStates[0][D3DTSS_TEXCOORDINDEX] = 0; }},
+        KeyCase{"AlphaTest",
+                [](DeviceState& s) {
+                    s.renderStates[D3DRS_ALPHATESTENABLE] = TRUE;
+                    s.renderStates[D3DRS_ALPHAFUNC] = D3DCMP_GREATEREQUAL;
+                }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FixedFunctionKeyTest, TextureOnlyCountsWhereTheStageReadsIt)
@@ -143,7 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"Sheet", D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1, {0, 3, 12, -1, -1, 24, 2, 32}},
         LayoutCase{"SphereAndBody", D3DFVF_XYZ | D3DFVF_NORMAL, {0, 3, 12, -1, -1, -1, 0, 24}},
         LayoutCase{"Text", D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1, {0, 4, -1, 16, -1, 20, 2, 28}},
-        LayoutCase{"CubeCoordinates", D3DFVF_XYZRHW | D3DFVF_TEX1 | D3DFVF_TEXCOORDSIZE3(0), {0, 4, -1, -1, -1, 16, 3, 28}},
+        LayoutCase{
+            "CubeCoordinates", D3DFVF_XYZRHW | D3DFVF_TEX1 | D3DFVF_TEXCOORDSIZE3(0), {0, 4, -1, -1, -1, 16, 3, 28}},
         LayoutCase{"TwoColours", D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_SPECULAR, {0, 3, -1, 12, 16, -1, 0, 20}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -154,8 +160,10 @@ TEST(FixedFunctionConstantsTest, LightsTurnWithTheViewAndPointTowardsTheLight)
     // A view turned 90 degrees about y: room +x becomes camera -z.
     D3DMATRIX& view = state.transforms[kTransformView];
     view = IdentityMatrix();
-    view._11 = 0; view._13 = -1;
-    view._31 = 1; view._33 = 0;
+    view._11 = 0;
+    view._13 = -1;
+    view._31 = 1;
+    view._33 = 0;
     FixedFunctionConstants constants;
     BuildFixedFunctionConstants(state, &constants);
     const float* toLight = constants.lightDirection[0];

@@ -12,8 +12,8 @@ protected:
     void SetUp() override
     {
         DeviceTest::SetUp();
-        ASSERT_EQ(D3DXCreateEffect(device_, kCubeEffectText.data(), static_cast<UINT>(kCubeEffectText.size()),
-                                   nullptr, nullptr, 0, nullptr, &effect_, nullptr),
+        ASSERT_EQ(D3DXCreateEffect(device_, kCubeEffectText.data(), static_cast<UINT>(kCubeEffectText.size()), nullptr,
+                                   nullptr, 0, nullptr, &effect_, nullptr),
                   D3D_OK);
     }
 
@@ -37,12 +37,15 @@ D3DXMATRIX Translation(float x, float y, float z)
 
 D3DMATRIX TransformOf(IDirect3DDevice9* device, D3DTRANSFORMSTATETYPE state)
 {
-    D3DMATRIX matrix {};
+    D3DMATRIX matrix{};
     EXPECT_EQ(device->GetTransform(state, &matrix), D3D_OK);
     return matrix;
 }
 
-MATCHER_P(SameMatrix, expected, "") { return std::memcmp(&arg, &expected, sizeof(D3DMATRIX)) == 0; }
+MATCHER_P(SameMatrix, expected, "")
+{
+    return std::memcmp(&arg, &expected, sizeof(D3DMATRIX)) == 0;
+}
 
 TEST_F(Effect, PassSetsTheMatricesAndEndGivesTheOldOnesBack)
 {
@@ -94,7 +97,7 @@ TEST_F(Effect, AnswersForItsParametersAndTechniques)
     EXPECT_STREQ(effect_->GetTechniqueByName("Sphere"), "Sphere");
 
     const D3DXMATRIX matrix = Translation(1, 2, 3);
-    D3DXMATRIX back {};
+    D3DXMATRIX back{};
     const struct {
         const char* what;
         HRESULT result;
@@ -148,8 +151,7 @@ TEST_F(EffectCompile, RejectsBadTextsWithAMessage)
         const char* message;
     } cases[] = {
         {"matrix m;\ntechnique T { pass P { Lighting = True; } }", "line 2: unsupported state 'Lighting'"},
-        {"matrix m;\ntechnique T { pass P { ColorOp[0] = Shuffle; } }",
-         "line 2: 'ColorOp' cannot be set to 'Shuffle'"},
+        {"matrix m;\ntechnique T { pass P { ColorOp[0] = Shuffle; } }", "line 2: 'ColorOp' cannot be set to 'Shuffle'"},
         {"texture t;\ntechnique T { pass P { WorldTransform[0] = <t>; } }",
          "line 2: 'WorldTransform' takes a <matrix> parameter"},
         {"matrix m;\ntechnique T { pass P { Texture[0] = <m>; } }", "line 2: 'Texture' takes a <texture> parameter"},
@@ -160,9 +162,8 @@ TEST_F(EffectCompile, RejectsBadTextsWithAMessage)
     for (const auto& bad : cases) {
         ID3DXEffect* effect = reinterpret_cast<ID3DXEffect*>(0x1);
         ID3DXBuffer* errors = nullptr;
-        EXPECT_EQ(D3DXCreateEffect(device_, bad.text,
-                                   static_cast<UINT>(std::strlen(bad.text)), nullptr, nullptr, 0, nullptr, &effect,
-                                   &errors),
+        EXPECT_EQ(D3DXCreateEffect(device_, bad.text, static_cast<UINT>(std::strlen(bad.text)), nullptr, nullptr, 0,
+                                   nullptr, &effect, &errors),
                   D3DXERR_INVALIDDATA)
             << bad.text;
         EXPECT_EQ(effect, nullptr);
@@ -176,8 +177,8 @@ TEST_F(EffectCompile, RejectsBadTextsWithAMessage)
 TEST_F(EffectCompile, TakesTheTextWithItsTerminatingZero)
 {
     ID3DXEffect* effect = nullptr;
-    ASSERT_EQ(D3DXCreateEffect(device_, kCubeEffectText.data(), static_cast<UINT>(kCubeEffectText.size() + 1),
-                               nullptr, nullptr, 0, nullptr, &effect, nullptr),
+    ASSERT_EQ(D3DXCreateEffect(device_, kCubeEffectText.data(), static_cast<UINT>(kCubeEffectText.size() + 1), nullptr,
+                               nullptr, 0, nullptr, &effect, nullptr),
               D3D_OK);
     EXPECT_EQ(effect->Release(), 0u);
 }

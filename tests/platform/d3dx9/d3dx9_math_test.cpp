@@ -13,10 +13,8 @@ struct Vec4 {
 
 Vec4 Transform(const D3DXMATRIX& m, float x, float y, float z)
 {
-    return {x * m._11 + y * m._21 + z * m._31 + m._41,
-            x * m._12 + y * m._22 + z * m._32 + m._42,
-            x * m._13 + y * m._23 + z * m._33 + m._43,
-            x * m._14 + y * m._24 + z * m._34 + m._44};
+    return {x * m._11 + y * m._21 + z * m._31 + m._41, x * m._12 + y * m._22 + z * m._32 + m._42,
+            x * m._13 + y * m._23 + z * m._33 + m._43, x * m._14 + y * m._24 + z * m._34 + m._44};
 }
 
 TEST(D3dx9MathTest, LookAtPutsTheTargetAheadAndKeepsLeftHandedAxes)

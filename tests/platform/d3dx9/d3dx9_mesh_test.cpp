@@ -35,10 +35,10 @@ protected:
         device_->SetTransform(D3DTS_VIEW, &view);
         device_->SetTransform(D3DTS_PROJECTION, &projection);
 
-        D3DMATERIAL9 material {};
+        D3DMATERIAL9 material{};
         material.Diffuse = material.Ambient = {1, 1, 1, 1};
         device_->SetMaterial(&material);
-        D3DLIGHT9 light {};
+        D3DLIGHT9 light{};
         light.Type = D3DLIGHT_DIRECTIONAL;
         light.Diffuse = {1, 1, 1, 0};
         light.Direction = {0, 0, 1};

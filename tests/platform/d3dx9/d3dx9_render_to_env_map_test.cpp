@@ -115,19 +115,19 @@ TEST_F(EnvironmentMap, EndGivesTheDeviceBackItsTargetDepthAndViewport)
     IDirect3DSurface9* depth = nullptr;
     ASSERT_EQ(device_->GetRenderTarget(0, &target), D3D_OK);
     ASSERT_EQ(device_->GetDepthStencilSurface(&depth), D3D_OK);
-    const D3DVIEWPORT9 small {10, 20, 100, 50, 0.0f, 1.0f};
+    const D3DVIEWPORT9 small{10, 20, 100, 50, 0.0f, 1.0f};
     device_->SetViewport(&small);
 
     ASSERT_EQ(renderer_->BeginCube(cube_), D3D_OK);
     EXPECT_EQ(renderer_->BeginCube(cube_), D3DERR_INVALIDCALL);
     ASSERT_EQ(renderer_->Face(D3DCUBEMAP_FACE_NEGATIVE_Y, 0), D3D_OK);
-    D3DVIEWPORT9 viewport {};
+    D3DVIEWPORT9 viewport{};
     device_->GetViewport(&viewport);
     EXPECT_EQ(viewport.Width, kTargetSize);
     EXPECT_EQ(viewport.Height, kTargetSize);
     IDirect3DSurface9* faceDepth = nullptr;
     ASSERT_EQ(device_->GetDepthStencilSurface(&faceDepth), D3D_OK);
-    D3DSURFACE_DESC desc {};
+    D3DSURFACE_DESC desc{};
     faceDepth->GetDesc(&desc);
     EXPECT_EQ(desc.Format, D3DFMT_D16);
     EXPECT_EQ(desc.Width, kTargetSize);
@@ -161,8 +161,8 @@ TEST_F(EnvironmentMap, FacesAreDrawnWithTheirOwnDepthBuffer)
         D3DCOLOR colour;
     };
     const auto quadAt = [](float z, D3DCOLOR colour) {
-        return std::array<Vertex, 4> {{{-50, -50, z, colour}, {-50, 50, z, colour}, {50, -50, z, colour},
-                                       {50, 50, z, colour}}};
+        return std::array<Vertex, 4>{
+            {{-50, -50, z, colour}, {-50, 50, z, colour}, {50, -50, z, colour}, {50, 50, z, colour}}};
     };
     const auto nearQuad = quadAt(10, 0xFFFF0000);
     const auto farQuad = quadAt(100, 0xFF00FF00);
@@ -204,8 +204,7 @@ TEST_F(EnvironmentMap, RefusesWhatItCannotRenderInto)
     ID3DXRenderToEnvMap* other = reinterpret_cast<ID3DXRenderToEnvMap*>(0x1);
     EXPECT_EQ(D3DXCreateRenderToEnvMap(device_, 256, 2, D3DFMT_X8R8G8B8, TRUE, D3DFMT_D16, &other), E_NOTIMPL);
     EXPECT_EQ(other, nullptr);
-    EXPECT_EQ(D3DXCreateRenderToEnvMap(nullptr, 256, 1, D3DFMT_X8R8G8B8, TRUE, D3DFMT_D16, &other),
-              D3DERR_INVALIDCALL);
+    EXPECT_EQ(D3DXCreateRenderToEnvMap(nullptr, 256, 1, D3DFMT_X8R8G8B8, TRUE, D3DFMT_D16, &other), D3DERR_INVALIDCALL);
 }
 
 ID3DXEffect* CreateCubeEffect(IDirect3DDevice9* device)
@@ -231,7 +230,7 @@ std::vector<D3DCOLOR> DrawMirror(DeviceTest* test, IDirect3DDevice9* device, ID3
     effect->SetMatrix("matView", &view);
     effect->SetMatrix("matProject", &projection);
 
-    D3DMATERIAL9 material {};
+    D3DMATERIAL9 material{};
     material.Ambient = {1, 1, 1, 1};
     device->SetMaterial(&material);
     device->SetRenderState(D3DRS_LIGHTING, TRUE);
@@ -241,8 +240,8 @@ std::vector<D3DCOLOR> DrawMirror(DeviceTest* test, IDirect3DDevice9* device, ID3
         D3DXVECTOR3 position;
         D3DXVECTOR3 normal;
     };
-    const Vertex mirror[4] = {{{-10, -10, 5}, {0, 0, -1}}, {{-10, 10, 5}, {0, 0, -1}}, {{10, -10, 5}, {0, 0, -1}},
-                              {{10, 10, 5}, {0, 0, -1}}};
+    const Vertex mirror[4] = {
+        {{-10, -10, 5}, {0, 0, -1}}, {{-10, 10, 5}, {0, 0, -1}}, {{10, -10, 5}, {0, 0, -1}}, {{10, 10, 5}, {0, 0, -1}}};
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
     EXPECT_EQ(device->BeginScene(), D3D_OK);
     device->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL);
@@ -315,11 +314,10 @@ TEST_F(EnvironmentMap, TheEffectSurvivesADeviceReset)
     ASSERT_EQ(device_->Reset(&parameters_), D3D_OK);
 
     effect->OnResetDevice();
-    ASSERT_EQ(D3DXCreateRenderToEnvMap(device_, kTargetSize, 1, D3DFMT_X8R8G8B8, TRUE, D3DFMT_D16, &renderer_),
-              D3D_OK);
-    ASSERT_EQ(D3DXCreateCubeTexture(device_, kTargetSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8,
-                                    D3DPOOL_DEFAULT, &cube_),
-              D3D_OK);
+    ASSERT_EQ(D3DXCreateRenderToEnvMap(device_, kTargetSize, 1, D3DFMT_X8R8G8B8, TRUE, D3DFMT_D16, &renderer_), D3D_OK);
+    ASSERT_EQ(
+        D3DXCreateCubeTexture(device_, kTargetSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &cube_),
+        D3D_OK);
     effect->SetTexture("texCubeMap", cube_);
     ASSERT_EQ(RenderEnvironmentMap(device_, renderer_, cube_, room, BuildWallQuads(500), Identity()), D3D_OK);
     ExpectSouthWallMirrored(DrawMirror(this, device_, effect));

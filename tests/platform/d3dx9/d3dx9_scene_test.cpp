@@ -73,7 +73,7 @@ TEST_F(ReflectiveScene, TheSphereMirrorsTheRoomBehindTheCamera)
     ASSERT_EQ(effect->SetTechnique("Cube"), D3D_OK);
 
     // The lights, material and states the program starts its frames from.
-    D3DLIGHT9 light {};
+    D3DLIGHT9 light{};
     light.Type = D3DLIGHT_DIRECTIONAL;
     light.Diffuse = light.Specular = {0.6f, 0.6f, 0.6f, 0};
     light.Direction = {0.707f, -0.5f, 0.707f};
@@ -109,7 +109,7 @@ TEST_F(ReflectiveScene, TheSphereMirrorsTheRoomBehindTheCamera)
     effect->SetMatrix("matWorld", &world);
     effect->SetMatrix("matView", &view);
     effect->SetMatrix("matProject", &projection);
-    D3DMATERIAL9 material {};
+    D3DMATERIAL9 material{};
     material.Diffuse = material.Ambient = {0.6f, 0.6f, 0.6f, 1};
     material.Specular = {1, 1, 1, 1};
     material.Power = 50;

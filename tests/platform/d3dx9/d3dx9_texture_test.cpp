@@ -9,7 +9,7 @@ using TextureFromFile = DeviceTest;
 
 D3DCOLOR TexelAt(IDirect3DTexture9* texture, UINT level, UINT x, UINT y)
 {
-    D3DLOCKED_RECT locked {};
+    D3DLOCKED_RECT locked{};
     EXPECT_EQ(texture->LockRect(level, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
     const auto* row = reinterpret_cast<const D3DCOLOR*>(static_cast<const unsigned char*>(locked.pBits) +
                                                         static_cast<size_t>(locked.Pitch) * y);
@@ -27,7 +27,7 @@ TEST_F(TextureFromFile, LoadsAManagedTextureWithEveryMipLevel)
     ASSERT_NE(texture, nullptr);
 
     ASSERT_EQ(texture->GetLevelCount(), 7u);  // 64 x 32 down to 1 x 1
-    D3DSURFACE_DESC desc {};
+    D3DSURFACE_DESC desc{};
     ASSERT_EQ(texture->GetLevelDesc(0, &desc), D3D_OK);
     EXPECT_EQ(desc.Width, 64u);
     EXPECT_EQ(desc.Height, 32u);
@@ -52,11 +52,10 @@ TEST_F(TextureFromFile, LoadsAManagedTextureWithEveryMipLevel)
 TEST_F(TextureFromFile, StretchesOtherSizesToPowersOfTwo)
 {
     TempFolder folder;
-    WriteFile(folder / "odd.jpg",
-              EncodeJpeg(48, 20, [](unsigned x, unsigned y) { return Quadrants(x, y, 48, 20); }));
+    WriteFile(folder / "odd.jpg", EncodeJpeg(48, 20, [](unsigned x, unsigned y) { return Quadrants(x, y, 48, 20); }));
     IDirect3DTexture9* texture = nullptr;
     ASSERT_EQ(D3DXCreateTextureFromFileA(device_, (folder / "odd.jpg").c_str(), &texture), D3D_OK);
-    D3DSURFACE_DESC desc {};
+    D3DSURFACE_DESC desc{};
     ASSERT_EQ(texture->GetLevelDesc(0, &desc), D3D_OK);
     EXPECT_EQ(desc.Width, 64u);
     EXPECT_EQ(desc.Height, 32u);

@@ -16,12 +16,12 @@ class DeviceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        WNDCLASSA windowClass {};
+        WNDCLASSA windowClass{};
         windowClass.lpfnWndProc = DefWindowProcA;
         windowClass.lpszClassName = kClassName;
         RegisterClassA(&windowClass);
-        window_ = CreateWindowExA(0, kClassName, "d3dx9 test", WS_POPUP | WS_VISIBLE, 0, 0, kTargetSize,
-                                  kTargetSize, nullptr, nullptr, nullptr, nullptr);
+        window_ = CreateWindowExA(0, kClassName, "d3dx9 test", WS_POPUP | WS_VISIBLE, 0, 0, kTargetSize, kTargetSize,
+                                  nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(window_, nullptr);
         direct3d_ = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(direct3d_, nullptr);
@@ -59,10 +59,10 @@ public:
     // The pixels of a whole render-target surface, row 0 at the top.
     std::vector<D3DCOLOR> ReadSurface(IDirect3DSurface9* surface)
     {
-        D3DSURFACE_DESC desc {};
+        D3DSURFACE_DESC desc{};
         surface->GetDesc(&desc);
         std::vector<D3DCOLOR> pixels;
-        const RECT all {0, 0, static_cast<LONG>(desc.Width), static_cast<LONG>(desc.Height)};
+        const RECT all{0, 0, static_cast<LONG>(desc.Width), static_cast<LONG>(desc.Height)};
         EXPECT_EQ(D3D9TestReadPixels(device_, surface, all, &pixels), D3D_OK);
         pixels.resize(size_t{desc.Width} * desc.Height);
         return pixels;
@@ -80,7 +80,7 @@ public:
 protected:
     static constexpr const char* kClassName = "QuibD3DX9Test";
     HWND window_ = nullptr;
-    D3DPRESENT_PARAMETERS parameters_ {};
+    D3DPRESENT_PARAMETERS parameters_{};
     IDirect3D9* direct3d_ = nullptr;
     IDirect3DDevice9* device_ = nullptr;
 };

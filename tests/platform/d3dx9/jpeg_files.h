@@ -19,8 +19,8 @@ using PixelSource = std::function<uint32_t(unsigned x, unsigned y)>;
 inline std::vector<unsigned char> EncodeJpeg(unsigned width, unsigned height, const PixelSource& pixel,
                                              bool grey = false)
 {
-    jpeg_compress_struct info {};
-    jpeg_error_mgr errors {};
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
     jpeg_create_compress(&info);
     unsigned char* buffer = nullptr;

@@ -10,7 +10,8 @@ int ChannelDistance(uint32_t a, uint32_t b)
 {
     int worst = 0;
     for (int shift = 0; shift < 32; shift += 8) {
-        worst = std::max(worst, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+        worst =
+            std::max(worst, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
     }
     return worst;
 }
@@ -48,7 +49,10 @@ TEST(JpegReader, DecodesColoursRowsTopToBottom)
         unsigned x, y;
         uint32_t colour;
     } samples[] = {
-        {8, 8, 0xFFFF0000u}, {56, 8, 0xFF00FF00u}, {8, 40, 0xFF0000FFu}, {56, 40, 0xFFFFFFFFu},
+        {8, 8, 0xFFFF0000u},
+        {56, 8, 0xFF00FF00u},
+        {8, 40, 0xFF0000FFu},
+        {56, 40, 0xFFFFFFFFu},
     };
     for (const auto& sample : samples) {
         const uint32_t pixel = image.pixels[size_t{sample.y} * image.width + sample.x];
@@ -60,7 +64,8 @@ TEST(JpegReader, DecodesColoursRowsTopToBottom)
 TEST(JpegReader, GreyPicturesComeOutGrey)
 {
     TempFolder folder;
-    WriteFile(folder / "g.jpg", EncodeJpeg(16, 16, [](unsigned, unsigned) { return 0x808080u; }, true));
+    WriteFile(folder / "g.jpg", EncodeJpeg(
+                                    16, 16, [](unsigned, unsigned) { return 0x808080u; }, true));
     JpegImage image;
     ASSERT_TRUE(ReadJpegFile((folder / "g.jpg").c_str(), &image));
     EXPECT_LE(ChannelDistance(image.pixels[8 * 16 + 8], 0xFF808080u), 2);

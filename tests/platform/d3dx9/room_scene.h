@@ -29,7 +29,7 @@ inline std::array<WallQuad, 6> BuildWallQuads(float s)
     const float x = s / 2;
     const float h = s / 4;
     const auto quad = [](D3DXVECTOR3 a, D3DXVECTOR3 b, D3DXVECTOR3 c, D3DXVECTOR3 d, D3DXVECTOR3 n) {
-        return WallQuad {{{a, n, 0, 1}, {b, n, 0, 0}, {c, n, 1, 1}, {d, n, 1, 0}}};
+        return WallQuad{{{a, n, 0, 1}, {b, n, 0, 0}, {c, n, 1, 1}, {d, n, 1, 0}}};
     };
     return {
         quad({-x, -h, h}, {-x, h, h}, {x, -h, h}, {x, h, h}, {0, 0, -1}),
@@ -65,7 +65,7 @@ public:
     RoomPictures(const RoomPictures&) = delete;
     RoomPictures& operator=(const RoomPictures&) = delete;
 
-    std::array<IDirect3DTexture9*, 6> textures {};
+    std::array<IDirect3DTexture9*, 6> textures{};
 
 private:
     TempFolder folder_;
@@ -89,7 +89,7 @@ inline RoomPictures::Picture TopBottom(uint32_t top, uint32_t bottom)
 // The walls unlit, each showing its picture alone, over whatever was drawn before.
 inline void DrawRoom(IDirect3DDevice9* device, const RoomPictures& room, const std::array<WallQuad, 6>& quads)
 {
-    D3DMATERIAL9 white {};
+    D3DMATERIAL9 white{};
     white.Diffuse = white.Ambient = {1, 1, 1, 1};
     device->SetMaterial(&white);
     device->LightEnable(0, FALSE);

@@ -13,8 +13,14 @@ D3DXVECTOR3 Cross(const D3DXVECTOR3& a, const D3DXVECTOR3& b)
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
-float Dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-float Length(const D3DXVECTOR3& v) { return std::sqrt(Dot(v, v)); }
+float Dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+float Length(const D3DXVECTOR3& v)
+{
+    return std::sqrt(Dot(v, v));
+}
 
 TEST(SphereGeometry, TheProgramsSphereIsRoundAndClosed)
 {
@@ -57,8 +63,8 @@ TEST(SphereGeometry, RefusesShapesItCannotBuild)
         UINT slices;
         UINT stacks;
     } cases[] = {
-        {-1.0f, 36, 18}, {NAN, 36, 18}, {1.0f, 1, 18}, {1.0f, 36, 1}, {1.0f, 0, 0}, {1.0f, 1000, 1000},
-        {1.0f, 0x80000000u, 3},
+        {-1.0f, 36, 18}, {NAN, 36, 18},      {1.0f, 1, 18},          {1.0f, 36, 1},
+        {1.0f, 0, 0},    {1.0f, 1000, 1000}, {1.0f, 0x80000000u, 3},
     };
     for (const auto& bad : cases) {
         SphereGeometry sphere;

@@ -27,7 +27,8 @@ struct SceneActionFormat {
     };
     DIACTIONFORMATA format{};
 
-    SceneActionFormat() {
+    SceneActionFormat()
+    {
         format.dwSize = sizeof(DIACTIONFORMATA);
         format.dwActionSize = sizeof(DIACTIONA);
         format.dwDataSize = 32;
@@ -51,48 +52,56 @@ struct Offered {
 };
 
 BOOL KeepEveryDevice(LPCDIDEVICEINSTANCEA instance, LPDIRECTINPUTDEVICE8A device, DWORD flags, DWORD remaining,
-                     LPVOID ref) {
+                     LPVOID ref)
+{
     device->AddRef();
     static_cast<std::vector<Offered>*>(ref)->push_back(
         {instance->tszInstanceName, instance->dwDevType, flags, remaining, device});
     return DIENUM_CONTINUE;
 }
 
-BOOL StopAtFirst(LPCDIDEVICEINSTANCEA, LPDIRECTINPUTDEVICE8A, DWORD, DWORD, LPVOID ref) {
+BOOL StopAtFirst(LPCDIDEVICEINSTANCEA, LPDIRECTINPUTDEVICE8A, DWORD, DWORD, LPVOID ref)
+{
     ++*static_cast<int*>(ref);
     return DIENUM_STOP;
 }
 
 class DirectInputTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         // The window the devices follow: any X window is one.
         display = TestDisplay();
         ASSERT_NE(display, nullptr);
         xWindow = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 64, 64, 0, 0, 0);
         XSync(display, False);
-        ASSERT_EQ(DirectInput8Create(nullptr, DIRECTINPUT_VERSION, IID_IDirectInput8A,
-                                     reinterpret_cast<void**>(&input), nullptr),
+        ASSERT_EQ(DirectInput8Create(nullptr, DIRECTINPUT_VERSION, IID_IDirectInput8A, reinterpret_cast<void**>(&input),
+                                     nullptr),
                   DI_OK);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         for (Offered& o : offered) {
             EXPECT_EQ(o.device->Release(), 0u) << o.name;
         }
         if (input != nullptr) {
             EXPECT_EQ(input->Release(), 0u);
         }
-        if (display != nullptr) XDestroyWindow(display, xWindow);
+        if (display != nullptr)
+            XDestroyWindow(display, xWindow);
     }
 
     HWND SomeWindow() const { return reinterpret_cast<HWND>(xWindow); }
 
-    void Enumerate(DIACTIONFORMATA& format) {
+    void Enumerate(DIACTIONFORMATA& format)
+    {
         ASSERT_EQ(input->EnumDevicesBySemantics(nullptr, &format, KeepEveryDevice, &offered, 0), DI_OK);
     }
-    Offered* Find(DWORD type) {
+    Offered* Find(DWORD type)
+    {
         for (Offered& o : offered)
-            if (GET_DIDEVICE_TYPE(o.devType) == type) return &o;
+            if (GET_DIDEVICE_TYPE(o.devType) == type)
+                return &o;
         return nullptr;
     }
 
@@ -103,7 +112,8 @@ protected:
     SceneActionFormat scene;
 };
 
-TEST_F(DirectInputTest, OffersKeyboardAndMouseWithCountdownAndOwnReference) {
+TEST_F(DirectInputTest, OffersKeyboardAndMouseWithCountdownAndOwnReference)
+{
     Enumerate(scene.format);
     ASSERT_GE(offered.size(), 2u);
     for (size_t i = 0; i < offered.size(); ++i) {
@@ -118,13 +128,15 @@ TEST_F(DirectInputTest, OffersKeyboardAndMouseWithCountdownAndOwnReference) {
     EXPECT_EQ(keyboard->Release(), 1u);
 }
 
-TEST_F(DirectInputTest, StopsWhenTheCallbackSaysSo) {
+TEST_F(DirectInputTest, StopsWhenTheCallbackSaysSo)
+{
     int calls = 0;
     EXPECT_EQ(input->EnumDevicesBySemantics(nullptr, &scene.format, StopAtFirst, &calls, 0), DI_OK);
     EXPECT_EQ(calls, 1);
 }
 
-TEST_F(DirectInputTest, DevicesTakeTheSceneConfiguration) {
+TEST_F(DirectInputTest, DevicesTakeTheSceneConfiguration)
+{
     Enumerate(scene.format);
     for (Offered& o : offered) {
         SCOPED_TRACE(o.name);
@@ -142,7 +154,8 @@ TEST_F(DirectInputTest, DevicesTakeTheSceneConfiguration) {
     }
 }
 
-TEST_F(DirectInputTest, KeyboardTakesTheKeysAndMouseTheAxes) {
+TEST_F(DirectInputTest, KeyboardTakesTheKeysAndMouseTheAxes)
+{
     Enumerate(scene.format);
     Offered* keyboard = Find(DI8DEVTYPE_KEYBOARD);
     Offered* mouse = Find(DI8DEVTYPE_MOUSE);
@@ -175,7 +188,8 @@ TEST_F(DirectInputTest, KeyboardTakesTheKeysAndMouseTheAxes) {
     }
 }
 
-TEST_F(DirectInputTest, VirtualControllersAreOfferedOnlyWhenTheyHaveTheAxes) {
+TEST_F(DirectInputTest, VirtualControllersAreOfferedOnlyWhenTheyHaveTheAxes)
+{
     const int withAxes = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 4, 8, 1);
     const int buttonsOnly = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 0, 4, 0);
     ASSERT_GE(withAxes, 0) << SDL_GetError();
@@ -185,7 +199,8 @@ TEST_F(DirectInputTest, VirtualControllersAreOfferedOnlyWhenTheyHaveTheAxes) {
     int controllers = 0;
     for (Offered& o : offered) {
         const DWORD type = GET_DIDEVICE_TYPE(o.devType);
-        if (type != DI8DEVTYPE_GAMEPAD && type != DI8DEVTYPE_JOYSTICK) continue;
+        if (type != DI8DEVTYPE_GAMEPAD && type != DI8DEVTYPE_JOYSTICK)
+            continue;
         ++controllers;
         ASSERT_EQ(o.device->BuildActionMap(&scene.format, nullptr, 0), DI_OK);
         EXPECT_EQ(scene.actions[1].dwObjID, DIDFT_ABSAXIS | DIDFT_MAKEINSTANCE(1));
@@ -197,7 +212,8 @@ TEST_F(DirectInputTest, VirtualControllersAreOfferedOnlyWhenTheyHaveTheAxes) {
     SDL_JoystickDetachVirtual(withAxes);
 }
 
-TEST_F(DirectInputTest, RejectsMalformedFormatsAndFlags) {
+TEST_F(DirectInputTest, RejectsMalformedFormatsAndFlags)
+{
     Enumerate(scene.format);
     IDirectInputDevice8A* keyboard = Find(DI8DEVTYPE_KEYBOARD)->device;
 
@@ -235,7 +251,8 @@ TEST_F(DirectInputTest, RejectsMalformedFormatsAndFlags) {
     EXPECT_EQ(keyboard->SetActionMap(&scene.format, nullptr, 0), DIERR_INVALIDPARAM);
 }
 
-TEST_F(DirectInputTest, CooperativeLevelsAndProperties) {
+TEST_F(DirectInputTest, CooperativeLevelsAndProperties)
+{
     Enumerate(scene.format);
     IDirectInputDevice8A* keyboard = Find(DI8DEVTYPE_KEYBOARD)->device;
     IDirectInputDevice8A* mouse = Find(DI8DEVTYPE_MOUSE)->device;
@@ -271,7 +288,8 @@ TEST_F(DirectInputTest, CooperativeLevelsAndProperties) {
     EXPECT_EQ(keyboard->SetProperty(DIPROP_DEADZONE, &half.diph), DI_PROPNOEFFECT);
 }
 
-TEST(DirectInputCreate, RefusesWhatItCannotProvide) {
+TEST(DirectInputCreate, RefusesWhatItCannotProvide)
+{
     struct Case {
         const char* what;
         DWORD version;
@@ -294,7 +312,8 @@ TEST(DirectInputCreate, RefusesWhatItCannotProvide) {
     EXPECT_EQ(DirectInput8Create(nullptr, 0x0800, IID_IDirectInput8A, nullptr, nullptr), DIERR_INVALIDPARAM);
 }
 
-TEST(ComInitialisation, NestsPerThread) {
+TEST(ComInitialisation, NestsPerThread)
+{
     EXPECT_EQ(CoInitialize(nullptr), S_OK);
     EXPECT_EQ(CoInitialize(nullptr), S_FALSE);
     CoUninitialize();

@@ -7,7 +7,8 @@
 #include "platform/gdi/wingdi.h"
 
 struct DibCanvas {
-    DibCanvas(int width, int height, bool topDown = true) : width(width), height(height) {
+    DibCanvas(int width, int height, bool topDown = true) : width(width), height(height)
+    {
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
         info.bmiHeader.biWidth = width;
@@ -21,7 +22,8 @@ struct DibCanvas {
         bits = static_cast<uint32_t*>(memory);
         oldBitmap = SelectObject(dc, bitmap);
     }
-    ~DibCanvas() {
+    ~DibCanvas()
+    {
         SelectObject(dc, oldBitmap);
         DeleteObject(bitmap);
         DeleteDC(dc);
@@ -29,8 +31,10 @@ struct DibCanvas {
     DibCanvas(const DibCanvas&) = delete;
     DibCanvas& operator=(const DibCanvas&) = delete;
 
-    void Fill(uint32_t value) {
-        for (int i = 0; i < width * height; ++i) bits[i] = value;
+    void Fill(uint32_t value)
+    {
+        for (int i = 0; i < width * height; ++i)
+            bits[i] = value;
     }
     // The pixel in memory order (0x00RRGGBB as a little-endian word).
     uint32_t At(int x, int y) const { return bits[y * width + x]; }

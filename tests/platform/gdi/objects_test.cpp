@@ -7,21 +7,22 @@
 
 namespace {
 
-TEST(MulDiv, RoundsHalfAwayFromZeroAndFlagsOverflow) {
+TEST(MulDiv, RoundsHalfAwayFromZeroAndFlagsOverflow)
+{
     struct Case {
         int number, numerator, denominator, expected;
     };
     const Case cases[] = {
-        {12, 96, 72, 16}, {12, 72, 72, 12}, {1, 1, 2, 1},         {-1, 1, 2, -1},
-        {3, 1, -2, -2},   {7, 0, 3, 0},     {5, 1, 0, -1},        {INT_MAX, 4, 2, -1},
-        {INT_MAX, 2, 2, INT_MAX},
+        {12, 96, 72, 16}, {12, 72, 72, 12}, {1, 1, 2, 1},        {-1, 1, 2, -1},           {3, 1, -2, -2},
+        {7, 0, 3, 0},     {5, 1, 0, -1},    {INT_MAX, 4, 2, -1}, {INT_MAX, 2, 2, INT_MAX},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MulDiv(c.number, c.numerator, c.denominator), c.expected)
             << c.number << " * " << c.numerator << " / " << c.denominator;
 }
 
-TEST(DibSection, RejectsWhatItCannotHold) {
+TEST(DibSection, RejectsWhatItCannotHold)
+{
     struct Case {
         const char* what;
         LONG width, height;
@@ -29,7 +30,7 @@ TEST(DibSection, RejectsWhatItCannotHold) {
         DWORD compression;
     };
     const Case cases[] = {
-        {"24 bits", 8, 8, 24, BI_RGB}, {"compressed", 8, 8, 32, 3},       {"no width", 0, 8, 32, BI_RGB},
+        {"24 bits", 8, 8, 24, BI_RGB},   {"compressed", 8, 8, 32, 3},           {"no width", 0, 8, 32, BI_RGB},
         {"no height", 8, 0, 32, BI_RGB}, {"negative width", -8, 8, 32, BI_RGB}, {"huge", 70000, 70000, 32, BI_RGB},
     };
     for (const Case& c : cases) {
@@ -41,7 +42,8 @@ TEST(DibSection, RejectsWhatItCannotHold) {
     }
 }
 
-TEST(DibSection, ReportsItsShapeAndPixels) {
+TEST(DibSection, ReportsItsShapeAndPixels)
+{
     DibCanvas canvas(5, 3);
     BITMAP info{};
     ASSERT_EQ(GetObjectA(canvas.bitmap, sizeof(info), &info), static_cast<int>(sizeof(BITMAP)));
@@ -54,7 +56,8 @@ TEST(DibSection, ReportsItsShapeAndPixels) {
     EXPECT_EQ(GetObjectA(canvas.bitmap, 0, nullptr), static_cast<int>(sizeof(BITMAP)));
 }
 
-TEST(GdiObjects, SelectedObjectsStayAliveAndStaleHandlesFail) {
+TEST(GdiObjects, SelectedObjectsStayAliveAndStaleHandlesFail)
+{
     DibCanvas first(4, 4);
     DibCanvas second(4, 4);
     // A bitmap lives in one context at a time and cannot be deleted while it is there.
@@ -79,7 +82,8 @@ TEST(GdiObjects, SelectedObjectsStayAliveAndStaleHandlesFail) {
 
 constexpr uint32_t kRed = 0x00FF0000, kGreen = 0x0000FF00, kBlue = 0x000000FF, kWhite = 0x00FFFFFF;
 
-TEST(Blit, StretchesByNearestPixelAndClips) {
+TEST(Blit, StretchesByNearestPixelAndClips)
+{
     DibCanvas source(2, 2);
     source.bits[0] = kRed, source.bits[1] = kGreen, source.bits[2] = kBlue, source.bits[3] = kWhite;
 
@@ -111,7 +115,8 @@ TEST(Blit, StretchesByNearestPixelAndClips) {
     EXPECT_FALSE(StretchBlt(target.dc, 0, 0, 2, 2, source.dc, 0, INT_MAX - 1, 2, 2, SRCCOPY));
 }
 
-TEST(Blit, CopyWithinOneBitmapReadsTheOriginal) {
+TEST(Blit, CopyWithinOneBitmapReadsTheOriginal)
+{
     DibCanvas canvas(4, 1);
     canvas.bits[0] = kRed, canvas.bits[1] = kGreen, canvas.bits[2] = kBlue, canvas.bits[3] = kWhite;
     ASSERT_TRUE(BitBlt(canvas.dc, 1, 0, 3, 1, canvas.dc, 0, 0, SRCCOPY));

@@ -10,14 +10,16 @@
 
 namespace {
 
-HFONT MakeFont(int height, int weight, DWORD quality = ANTIALIASED_QUALITY, const char* face = "Arial") {
+HFONT MakeFont(int height, int weight, DWORD quality = ANTIALIASED_QUALITY, const char* face = "Arial")
+{
     return CreateFontA(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                        CLIP_DEFAULT_PRECIS, quality, VARIABLE_PITCH, face);
 }
 
 class TextTest : public ::testing::Test {
 protected:
-    SIZE Extent(HFONT font, const std::string& text) {
+    SIZE Extent(HFONT font, const std::string& text)
+    {
         HGDIOBJ old = SelectObject(canvas.dc, font);
         SIZE size{-1, -1};
         EXPECT_TRUE(GetTextExtentPoint32A(canvas.dc, text.c_str(), static_cast<int>(text.size()), &size));
@@ -28,7 +30,8 @@ protected:
     DibCanvas canvas{96, 48};
 };
 
-TEST_F(TextTest, ExtentsAddUpAndFollowHeightAndWeight) {
+TEST_F(TextTest, ExtentsAddUpAndFollowHeightAndWeight)
+{
     const int twelvePoints = -MulDiv(12, GetDeviceCaps(canvas.dc, LOGPIXELSY), 72);
     ASSERT_EQ(twelvePoints, -16);
     HFONT bold = MakeFont(twelvePoints, FW_BOLD);
@@ -50,10 +53,12 @@ TEST_F(TextTest, ExtentsAddUpAndFollowHeightAndWeight) {
     // A blank advances without being empty.
     EXPECT_GT(Extent(bold, " ").cx, 0);
 
-    for (HFONT font : {bold, regular, cell20}) EXPECT_TRUE(DeleteObject(font));
+    for (HFONT font : {bold, regular, cell20})
+        EXPECT_TRUE(DeleteObject(font));
 }
 
-TEST_F(TextTest, UnknownFaceFallsBackToAnInstalledOne) {
+TEST_F(TextTest, UnknownFaceFallsBackToAnInstalledOne)
+{
     HFONT font = MakeFont(-16, FW_NORMAL, ANTIALIASED_QUALITY, "No Such Face 1234");
     ASSERT_NE(font, nullptr);
     EXPECT_GT(Extent(font, "abc").cx, 0);
@@ -67,7 +72,8 @@ struct DrawnText {
 };
 
 // Draws text at (x, y) over a canvas filled with a marker and reports what the cell holds.
-DrawnText Draw(DibCanvas& canvas, HFONT font, const char* text, int x, int y, COLORREF fg, COLORREF bg) {
+DrawnText Draw(DibCanvas& canvas, HFONT font, const char* text, int x, int y, COLORREF fg, COLORREF bg)
+{
     constexpr uint32_t kMarker = 0x00123456;
     canvas.Fill(kMarker);
     HGDIOBJ old = SelectObject(canvas.dc, font);
@@ -84,7 +90,8 @@ DrawnText Draw(DibCanvas& canvas, HFONT font, const char* text, int x, int y, CO
     for (int py = y; py < y + drawn.extent.cy; ++py)
         for (int px = x; px < x + drawn.extent.cx; ++px) {
             drawn.cellValues.insert(canvas.At(px, py));
-            if (canvas.At(px, py) != background) ++drawn.litPixels;
+            if (canvas.At(px, py) != background)
+                ++drawn.litPixels;
         }
     // Nothing outside the cell row is touched (the glyphs of these tests stay in their cells).
     for (int px = 0; px < canvas.width; ++px) {
@@ -101,7 +108,8 @@ DrawnText Draw(DibCanvas& canvas, HFONT font, const char* text, int x, int y, CO
     return drawn;
 }
 
-TEST_F(TextTest, WhiteOnBlackLightsGlyphPixelsWithGreyEdges) {
+TEST_F(TextTest, WhiteOnBlackLightsGlyphPixelsWithGreyEdges)
+{
     HFONT font = MakeFont(-16, FW_BOLD);
     const DrawnText drawn = Draw(canvas, font, "Wq", 3, 5, RGB(255, 255, 255), RGB(0, 0, 0));
     EXPECT_GT(drawn.litPixels, 30);
@@ -120,7 +128,8 @@ TEST_F(TextTest, WhiteOnBlackLightsGlyphPixelsWithGreyEdges) {
     DeleteObject(font);
 }
 
-TEST_F(TextTest, ColoursBlankAndNonAntialiasedText) {
+TEST_F(TextTest, ColoursBlankAndNonAntialiasedText)
+{
     struct Case {
         const char* what;
         const char* text;
@@ -130,9 +139,20 @@ TEST_F(TextTest, ColoursBlankAndNonAntialiasedText) {
         bool anyLit;
     };
     const Case cases[] = {
-        {"blank fills its cell only", " ", ANTIALIASED_QUALITY, RGB(255, 255, 255), RGB(0, 0, 255), {0x000000FF}, false},
-        {"aliased text has two values", "W", NONANTIALIASED_QUALITY, RGB(255, 0, 0), RGB(0, 0, 255),
-         {0x00FF0000, 0x000000FF}, true},
+        {"blank fills its cell only",
+         " ",
+         ANTIALIASED_QUALITY,
+         RGB(255, 255, 255),
+         RGB(0, 0, 255),
+         {0x000000FF},
+         false},
+        {"aliased text has two values",
+         "W",
+         NONANTIALIASED_QUALITY,
+         RGB(255, 0, 0),
+         RGB(0, 0, 255),
+         {0x00FF0000, 0x000000FF},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -144,7 +164,8 @@ TEST_F(TextTest, ColoursBlankAndNonAntialiasedText) {
     }
 }
 
-TEST_F(TextTest, BottomUpSectionsStoreTheTopRowLast) {
+TEST_F(TextTest, BottomUpSectionsStoreTheTopRowLast)
+{
     DibCanvas bottomUp(32, 24, false);
     HFONT font = MakeFont(-16, FW_BOLD);
     HGDIOBJ old = SelectObject(bottomUp.dc, font);
@@ -156,7 +177,8 @@ TEST_F(TextTest, BottomUpSectionsStoreTheTopRowLast) {
     DeleteObject(font);
 }
 
-TEST_F(TextTest, RefusesWhatItDoesNotDo) {
+TEST_F(TextTest, RefusesWhatItDoesNotDo)
+{
     EXPECT_EQ(SetTextAlign(canvas.dc, 24 /* baseline, centre */), GDI_ERROR);
     EXPECT_EQ(SetMapMode(canvas.dc, 2), 0);
     EXPECT_EQ(SetMapMode(canvas.dc, MM_TEXT), MM_TEXT);

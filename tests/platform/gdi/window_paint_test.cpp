@@ -15,9 +15,11 @@ namespace {
 // every source pixel lands.
 constexpr COLORREF kQuarterColours[] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 255, 0)};
 
-ProgramResources QuarterBitmap() {
+ProgramResources QuarterBitmap()
+{
     ProgramResources resources;
-    resources.bitmaps.push_back({"QUARTERS", 2, 2, {0, 1, 2, 3}, {std::begin(kQuarterColours), std::end(kQuarterColours)}});
+    resources.bitmaps.push_back(
+        {"QUARTERS", 2, 2, {0, 1, 2, 3}, {std::begin(kQuarterColours), std::end(kQuarterColours)}});
     return resources;
 }
 
@@ -25,8 +27,10 @@ int paintWidth = 0, paintHeight = 0;
 int paintsDone = 0;
 
 // The preview's paint: the bitmap stretched over the size taken at start.
-LRESULT CALLBACK PaintBitmapProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message != WM_PAINT) return DefWindowProcA(window, message, wParam, lParam);
+LRESULT CALLBACK PaintBitmapProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_PAINT)
+        return DefWindowProcA(window, message, wParam, lParam);
     PAINTSTRUCT paint;
     HDC windowDc = BeginPaint(window, &paint);
     HDC memoryDc = CreateCompatibleDC(windowDc);
@@ -45,7 +49,8 @@ LRESULT CALLBACK PaintBitmapProc(HWND window, UINT message, WPARAM wParam, LPARA
 
 class WindowPaintTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         display = TestDisplay();
         ASSERT_NE(display, nullptr);
         host = XCreateSimpleWindow(display, DefaultRootWindow(display), 10, 10, 220, 150, 0, 0,
@@ -55,16 +60,19 @@ protected:
         RegisterProgramResources(QuarterBitmap());
         paintsDone = 0;
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         XDestroyWindow(display, host);
         XSync(display, False);
         RegisterProgramResources({});
     }
 
     // The colour X shows at (x, y) of a window, as RGB().
-    COLORREF PixelOf(Window window, int x, int y) {
+    COLORREF PixelOf(Window window, int x, int y)
+    {
         XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
-        if (image == nullptr) return CLR_INVALID;
+        if (image == nullptr)
+            return CLR_INVALID;
         const unsigned long pixel = XGetPixel(image, 0, 0);
         XDestroyImage(image);
         return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
@@ -74,7 +82,8 @@ protected:
     Window host = 0;
 };
 
-TEST_F(WindowPaintTest, StretchesTheBitmapOverAChildOfAForeignWindow) {
+TEST_F(WindowPaintTest, StretchesTheBitmapOverAChildOfAForeignWindow)
+{
     WNDCLASSA windowClass{};
     windowClass.style = CS_HREDRAW | CS_VREDRAW;
     windowClass.lpfnWndProc = PaintBitmapProc;
@@ -82,9 +91,8 @@ TEST_F(WindowPaintTest, StretchesTheBitmapOverAChildOfAForeignWindow) {
     ASSERT_NE(RegisterClassA(&windowClass), 0);
 
     paintWidth = 220, paintHeight = 150;
-    HWND child = CreateWindowExA(0, "GdiPaintTest", "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-                                 0, 0, paintWidth, paintHeight, reinterpret_cast<HWND>(host), nullptr, nullptr,
-                                 nullptr);
+    HWND child = CreateWindowExA(0, "GdiPaintTest", "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
+                                 paintWidth, paintHeight, reinterpret_cast<HWND>(host), nullptr, nullptr, nullptr);
     ASSERT_NE(child, nullptr);
     ShowWindow(child, SW_SHOW);
     UpdateWindow(child);
@@ -96,16 +104,18 @@ TEST_F(WindowPaintTest, StretchesTheBitmapOverAChildOfAForeignWindow) {
         int x, y;
         COLORREF colour;
     };
-    const Probe probes[] = {{5, 5, kQuarterColours[0]},     {214, 5, kQuarterColours[1]},
-                            {5, 144, kQuarterColours[2]},   {214, 144, kQuarterColours[3]},
-                            {109, 74, kQuarterColours[0]},  {110, 75, kQuarterColours[3]}};
-    for (const Probe& p : probes) EXPECT_EQ(PixelOf(host, p.x, p.y), p.colour) << p.x << "," << p.y;
+    const Probe probes[] = {{5, 5, kQuarterColours[0]},    {214, 5, kQuarterColours[1]},
+                            {5, 144, kQuarterColours[2]},  {214, 144, kQuarterColours[3]},
+                            {109, 74, kQuarterColours[0]}, {110, 75, kQuarterColours[3]}};
+    for (const Probe& p : probes)
+        EXPECT_EQ(PixelOf(host, p.x, p.y), p.colour) << p.x << "," << p.y;
 
     DestroyWindow(child);
     UnregisterClassA("GdiPaintTest", nullptr);
 }
 
-TEST_F(WindowPaintTest, PaintingAVanishedWindowFailsQuietly) {
+TEST_F(WindowPaintTest, PaintingAVanishedWindowFailsQuietly)
+{
     const Window doomed = XCreateSimpleWindow(display, host, 0, 0, 50, 50, 0, 0, 0);
     XMapWindow(display, doomed);
     XSync(display, False);
@@ -128,7 +138,8 @@ TEST_F(WindowPaintTest, PaintingAVanishedWindowFailsQuietly) {
     EXPECT_EQ(ReleaseDC(window, windowDc), 1);
 }
 
-TEST_F(WindowPaintTest, BitmapsLoadByNameOnly) {
+TEST_F(WindowPaintTest, BitmapsLoadByNameOnly)
+{
     HBITMAP bitmap = LoadBitmapA(nullptr, "QUARTERS");
     ASSERT_NE(bitmap, nullptr);
     BITMAP info{};

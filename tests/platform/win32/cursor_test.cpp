@@ -4,14 +4,16 @@ using namespace win32_test;
 
 namespace {
 
-POINT XPointer() {
+POINT XPointer()
+{
     POINT point{-1, -1};
     std::string location = Shell("xdotool getmouselocation --shell");
     sscanf(location.c_str(), "X=%d Y=%d", &point.x, &point.y);
     return point;
 }
 
-POINT CursorPos() {
+POINT CursorPos()
+{
     POINT point{-1, -1};
     GetCursorPos(&point);
     return point;
@@ -19,13 +21,15 @@ POINT CursorPos() {
 
 class Cursor : public WindowTest {
 protected:
-    void TearDown() override {
+    void TearDown() override
+    {
         ClipCursor(nullptr);
         WindowTest::TearDown();
     }
 };
 
-TEST_F(Cursor, SetCursorPosMovesTheRealPointer) {
+TEST_F(Cursor, SetCursorPosMovesTheRealPointer)
+{
     ASSERT_TRUE(SetCursorPos(321, 456));
     EXPECT_EQ(CursorPos().x, 321);
     EXPECT_EQ(CursorPos().y, 456);
@@ -37,7 +41,8 @@ TEST_F(Cursor, SetCursorPosMovesTheRealPointer) {
     EXPECT_FALSE(GetCursorPos(nullptr));
 }
 
-TEST_F(Cursor, ScreenAndClientCoordinatesConvertBothWays) {
+TEST_F(Cursor, ScreenAndClientCoordinatesConvertBothWays)
+{
     HWND window = Create(WS_POPUP | WS_VISIBLE, 200, 150, 300, 200);
     ASSERT_NE(window, nullptr);
     Shell("xdotool search --sync --onlyvisible --name '^Win32 test$'");
@@ -51,7 +56,8 @@ TEST_F(Cursor, ScreenAndClientCoordinatesConvertBothWays) {
     EXPECT_FALSE(ScreenToClient(reinterpret_cast<HWND>(uintptr_t{0x7ffffff0}), &point));
 }
 
-TEST_F(Cursor, ClipCursorConfinesThePointerAndNullReleasesIt) {
+TEST_F(Cursor, ClipCursorConfinesThePointerAndNullReleasesIt)
+{
     HWND window = CreateFocused(WS_POPUP | WS_VISIBLE, 0, 0, 600, 500);
     ASSERT_NE(window, nullptr);
     RECT box{100, 100, 300, 250};
@@ -85,7 +91,8 @@ TEST_F(Cursor, ClipCursorConfinesThePointerAndNullReleasesIt) {
     EXPECT_EQ(XPointer().y, 400);
 }
 
-TEST_F(Cursor, ShowCursorKeepsADisplayCount) {
+TEST_F(Cursor, ShowCursorKeepsADisplayCount)
+{
     EXPECT_EQ(ShowCursor(FALSE), -1);
     EXPECT_EQ(ShowCursor(FALSE), -2);
     EXPECT_EQ(ShowCursor(TRUE), -1);

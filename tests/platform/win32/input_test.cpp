@@ -8,30 +8,34 @@ namespace {
 
 class Input : public WindowTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         WindowTest::SetUp();
         window = CreateFocused(WS_POPUP | WS_VISIBLE, 100, 100, 400, 300);
         ASSERT_NE(window, nullptr);
     }
 
-    std::vector<Seen> KeyMessages() {
+    std::vector<Seen> KeyMessages()
+    {
         std::vector<Seen> keys;
         for (const Seen& each : seen)
-            if (each.message >= WM_KEYDOWN && each.message <= WM_SYSKEYUP && each.message != WM_CHAR) keys.push_back(each);
+            if (each.message >= WM_KEYDOWN && each.message <= WM_SYSKEYUP && each.message != WM_CHAR)
+                keys.push_back(each);
         return keys;
     }
 
     HWND window = nullptr;
 };
 
-TEST_F(Input, KeysArriveWithTheirVirtualKeyCodes) {
+TEST_F(Input, KeysArriveWithTheirVirtualKeyCodes)
+{
     struct Case {
         const char* xdotoolKey;
         WPARAM virtualKey;
     };
     const Case cases[] = {
-        {"s", 'S'}, {"S", 'S'}, {"7", '7'}, {"Escape", VK_ESCAPE}, {"Return", VK_RETURN},
-        {"space", VK_SPACE}, {"Left", VK_LEFT}, {"F2", VK_F2}, {"KP_5", VK_NUMPAD5}, {"minus", VK_OEM_MINUS},
+        {"s", 'S'},          {"S", 'S'},        {"7", '7'},    {"Escape", VK_ESCAPE}, {"Return", VK_RETURN},
+        {"space", VK_SPACE}, {"Left", VK_LEFT}, {"F2", VK_F2}, {"KP_5", VK_NUMPAD5},  {"minus", VK_OEM_MINUS},
     };
     for (const Case& each : cases) {
         seen.clear();
@@ -48,7 +52,8 @@ TEST_F(Input, KeysArriveWithTheirVirtualKeyCodes) {
     }
 }
 
-TEST_F(Input, AltAndF10AreSystemKeys) {
+TEST_F(Input, AltAndF10AreSystemKeys)
+{
     Shell("xdotool key alt+x");
     // xdotool lets Alt go before X: X comes up as a plain key, as it would on Windows.
     ASSERT_TRUE(PumpUntil([] { return CountSeen(WM_KEYUP) == 1; }));
@@ -70,7 +75,8 @@ TEST_F(Input, AltAndF10AreSystemKeys) {
     EXPECT_EQ(CountSeen(WM_KEYDOWN), 0);
 }
 
-TEST_F(Input, ButtonsMotionAndWheelCarryClientPositions) {
+TEST_F(Input, ButtonsMotionAndWheelCarryClientPositions)
+{
     Shell("xdotool mousemove 150 180");
     ASSERT_TRUE(PumpUntil([] {
         const Seen* move = LastSeen(WM_MOUSEMOVE);
@@ -111,15 +117,18 @@ TEST_F(Input, ButtonsMotionAndWheelCarryClientPositions) {
     EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(LastSeen(WM_MOUSEWHEEL)->wParam), -WHEEL_DELTA);
 }
 
-TEST_F(Input, MotionIsMergedWhileQueued) {
-    for (int x : {120, 130, 140}) Shell("xdotool mousemove " + std::to_string(x) + " 120");
+TEST_F(Input, MotionIsMergedWhileQueued)
+{
+    for (int x : {120, 130, 140})
+        Shell("xdotool mousemove " + std::to_string(x) + " 120");
     // Let every motion reach the queue before anything is taken.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     MSG message;
     int moves = 0;
     LPARAM last = 0;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message != WM_MOUSEMOVE) continue;
+        if (message.message != WM_MOUSEMOVE)
+            continue;
         ++moves;
         last = message.lParam;
     }
@@ -129,7 +138,8 @@ TEST_F(Input, MotionIsMergedWhileQueued) {
 
 class Accelerators : public Input {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ProgramResources resources;
         resources.acceleratorTables.push_back(
             {113, {{FVIRTKEY, VK_ESCAPE, 40006}, {FVIRTKEY | FALT, VK_RETURN, 40003}, {FVIRTKEY | FALT, 'X', 40006}}});
@@ -137,7 +147,8 @@ protected:
         table = LoadAcceleratorsA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(113));
         Input::SetUp();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         EXPECT_TRUE(DestroyAcceleratorTable(table));
         EXPECT_FALSE(DestroyAcceleratorTable(table));
         RegisterProgramResources({});
@@ -145,18 +156,19 @@ protected:
     }
 
     // Runs the loop the program runs: accelerators first, then dispatch.
-    std::vector<WORD> CommandsFrom(const std::string& keys) {
+    std::vector<WORD> CommandsFrom(const std::string& keys)
+    {
         seen.clear();
         Shell("xdotool key " + keys);
         // Done when every key of the chord has come up.
         int keyCount = 1 + static_cast<int>(std::count(keys.begin(), keys.end(), '+'));
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
         std::vector<WORD> commands;
-        while (std::chrono::steady_clock::now() < deadline &&
-               CountSeen(WM_KEYUP) + CountSeen(WM_SYSKEYUP) < keyCount) {
+        while (std::chrono::steady_clock::now() < deadline && CountSeen(WM_KEYUP) + CountSeen(WM_SYSKEYUP) < keyCount) {
             MSG message;
             while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-                if (TranslateAcceleratorA(window, table, &message)) continue;
+                if (TranslateAcceleratorA(window, table, &message))
+                    continue;
                 TranslateMessage(&message);
                 DispatchMessageA(&message);
             }
@@ -173,27 +185,25 @@ protected:
     HACCEL table = nullptr;
 };
 
-TEST_F(Accelerators, TurnTheirKeysIntoCommands) {
+TEST_F(Accelerators, TurnTheirKeysIntoCommands)
+{
     ASSERT_NE(table, nullptr);
     struct Case {
         const char* keys;
         std::vector<WORD> commands;
     };
     const Case cases[] = {
-        {"Escape", {40006}},
-        {"alt+Return", {40003}},
-        {"alt+x", {40006}},
-        {"x", {}},
-        {"Return", {}},
-        {"ctrl+alt+x", {}},
+        {"Escape", {40006}}, {"alt+Return", {40003}}, {"alt+x", {40006}}, {"x", {}}, {"Return", {}}, {"ctrl+alt+x", {}},
     };
-    for (const Case& each : cases) EXPECT_EQ(CommandsFrom(each.keys), each.commands) << each.keys;
+    for (const Case& each : cases)
+        EXPECT_EQ(CommandsFrom(each.keys), each.commands) << each.keys;
     // A translated key never reaches the procedure as a key.
     CommandsFrom("Escape");
     EXPECT_EQ(CountSeen(WM_KEYDOWN), 0);
 }
 
-TEST_F(Accelerators, UnknownTablesAndWindowsTranslateNothing) {
+TEST_F(Accelerators, UnknownTablesAndWindowsTranslateNothing)
+{
     MSG key{window, WM_KEYDOWN, VK_ESCAPE, 1, 0, {0, 0}};
     EXPECT_EQ(TranslateAcceleratorA(window, nullptr, &key), 0);
     EXPECT_EQ(TranslateAcceleratorA(reinterpret_cast<HWND>(uintptr_t{1}), table, &key), 0);

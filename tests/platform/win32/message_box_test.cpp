@@ -6,9 +6,12 @@ namespace {
 
 // "タイトル" and the start of the frame-rate message, stored as code page 932 bytes.
 constexpr char titleCp932[] = "\x83\x5e\x83\x43\x83\x67\x83\x8b";
-constexpr char rateCp932[] = "fps\x82\xaa" "65\x88\xc8\x8f\xe3";
+constexpr char rateCp932[] =
+    "fps\x82\xaa"
+    "65\x88\xc8\x8f\xe3";
 
-TEST(CodePages, AnsiTextsBecomeUtf8) {
+TEST(CodePages, AnsiTextsBecomeUtf8)
+{
     struct Case {
         const char* text;
         UINT codePage;
@@ -16,18 +19,20 @@ TEST(CodePages, AnsiTextsBecomeUtf8) {
     };
     const Case cases[] = {
         {"wid < 0", CP_ACP, "wid < 0"},
-        {"caf\xc3\xa9", CP_ACP, "caf\xc3\xa9"},             // already UTF-8
-        {titleCp932, CP_ACP, "タイトル"},                    // not UTF-8: read as 932
+        {"caf\xc3\xa9", CP_ACP, "caf\xc3\xa9"},  // already UTF-8
+        {titleCp932, CP_ACP, "タイトル"},        // not UTF-8: read as 932
         {rateCp932, 932, "fpsが65以上"},
         {"caf\xe9", 1252, "caf\xc3\xa9"},
-        {"ab\x83", 932, "ab?"},                              // a lead byte without its trail
+        {"ab\x83", 932, "ab?"},  // a lead byte without its trail
         {"", CP_ACP, ""},
     };
-    for (const Case& each : cases) EXPECT_EQ(AnsiToUtf8(each.text, each.codePage), each.expected) << each.text;
+    for (const Case& each : cases)
+        EXPECT_EQ(AnsiToUtf8(each.text, each.codePage), each.expected) << each.text;
     EXPECT_EQ(AnsiToUtf8(nullptr, CP_ACP), "");
 }
 
-TEST(CodePages, TheProcessCodePageDecidesForCpAcp) {
+TEST(CodePages, TheProcessCodePageDecidesForCpAcp)
+{
     EXPECT_EQ(GetACP(), CP_UTF8);
     ASSERT_TRUE(SetProcessAnsiCodePage(932));
     EXPECT_EQ(AnsiToUtf8(titleCp932, CP_ACP), "タイトル");
@@ -42,7 +47,8 @@ protected:
     void TearDown() override { SetMessageBoxObserver(nullptr); }
 };
 
-TEST_F(MessageBoxes, TheObserverSeesConvertedTextsAndMayAnswer) {
+TEST_F(MessageBoxes, TheObserverSeesConvertedTextsAndMayAnswer)
+{
     std::vector<MessageBoxShown> shown;
     SetMessageBoxObserver([&](const MessageBoxShown& box) {
         shown.push_back(box);
@@ -59,7 +65,8 @@ TEST_F(MessageBoxes, TheObserverSeesConvertedTextsAndMayAnswer) {
     EXPECT_EQ(shown[1].type, MB_OK | MB_ICONERROR);
 }
 
-TEST_F(MessageBoxes, ARealDialogIsShownUntilDismissed) {
+TEST_F(MessageBoxes, ARealDialogIsShownUntilDismissed)
+{
     // Another process finds the dialog by its Japanese caption and presses Return.
     FILE* dismisser = popen(
         "timeout 10 sh -c 'id=$(xdotool search --sync --onlyvisible --name \"^タイトル$\" | head -1); "
@@ -76,7 +83,8 @@ TEST_F(MessageBoxes, ARealDialogIsShownUntilDismissed) {
     EXPECT_LT(shownFor, std::chrono::seconds(9)) << "dismissed by the key, not by the time limit";
 }
 
-TEST_F(MessageBoxes, WithoutADisplayTheTextGoesToStandardError) {
+TEST_F(MessageBoxes, WithoutADisplayTheTextGoesToStandardError)
+{
     std::string helper = std::string(QUIB_BIN_DIR) + "/win32_helper";
     std::string output = Shell("sh -c 'env -u DISPLAY " + helper + " message-box Headless Quib 2>&1'");
     EXPECT_EQ(output, "Quib: Headless\n1\n");

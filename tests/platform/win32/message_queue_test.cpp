@@ -6,7 +6,8 @@ namespace {
 
 class MessageQueue : public WindowTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         WindowTest::SetUp();
         window = Create(WS_POPUP);  // hidden: no paint to get in the way
         ASSERT_NE(window, nullptr);
@@ -15,12 +16,14 @@ protected:
     HWND window = nullptr;
 };
 
-TEST_F(MessageQueue, SendIsSynchronousAndReentrant) {
+TEST_F(MessageQueue, SendIsSynchronousAndReentrant)
+{
     // Each handler sends the next message before it returns.
     std::vector<int> depthOnEntry;
     int depth = 0;
     handler = [&](HWND hwnd, UINT message, WPARAM wParam, LPARAM, LRESULT* result) {
-        if (message != WM_USER) return false;
+        if (message != WM_USER)
+            return false;
         depthOnEntry.push_back(depth);
         ++depth;
         *result = wParam < 3 ? SendMessageA(hwnd, WM_USER, wParam + 1, 0) + 1 : 100;
@@ -33,7 +36,8 @@ TEST_F(MessageQueue, SendIsSynchronousAndReentrant) {
     EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) << "sent messages are not queued";
 }
 
-TEST_F(MessageQueue, PeekTakesPostedMessagesInOrderAndNoRemoveLeavesThem) {
+TEST_F(MessageQueue, PeekTakesPostedMessagesInOrderAndNoRemoveLeavesThem)
+{
     PostMessageA(window, WM_USER + 1, 11, 12);
     PostMessageA(nullptr, WM_USER + 2, 21, 22);
     MSG message{};
@@ -55,14 +59,16 @@ TEST_F(MessageQueue, PeekTakesPostedMessagesInOrderAndNoRemoveLeavesThem) {
     EXPECT_FALSE(PeekMessageA(nullptr, nullptr, 0, 0, PM_REMOVE));
 }
 
-TEST_F(MessageQueue, QuitComesAfterWhatWasPostedBeforeIt) {
+TEST_F(MessageQueue, QuitComesAfterWhatWasPostedBeforeIt)
+{
     PostMessageA(window, WM_USER, 0, 0);
     PostQuitMessage(7);
     PostMessageA(window, WM_USER + 1, 0, 0);
     MSG message;
     std::vector<UINT> order;
     BOOL result = TRUE;
-    while ((result = GetMessageA(&message, nullptr, 0, 0)) > 0) order.push_back(message.message);
+    while ((result = GetMessageA(&message, nullptr, 0, 0)) > 0)
+        order.push_back(message.message);
     EXPECT_EQ(result, FALSE);
     EXPECT_EQ(message.message, WM_QUIT);
     EXPECT_EQ(message.wParam, 7u);
@@ -70,7 +76,8 @@ TEST_F(MessageQueue, QuitComesAfterWhatWasPostedBeforeIt) {
     EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) << "the quit is taken once";
 }
 
-TEST_F(MessageQueue, GetMessageSleepsUntilTheDisplayHasInput) {
+TEST_F(MessageQueue, GetMessageSleepsUntilTheDisplayHasInput)
+{
     ShowWindow(window, SW_SHOW);
     Shell("xdotool search --sync --onlyvisible --name '^Win32 test$'");
     Focus(window);
@@ -91,16 +98,20 @@ TEST_F(MessageQueue, GetMessageSleepsUntilTheDisplayHasInput) {
     EXPECT_EQ(GetMessageA(nullptr, nullptr, 0, 0), -1);
 }
 
-TEST_F(MessageQueue, CloseDestroysThenDestroyPostsQuitInOrder) {
+TEST_F(MessageQueue, CloseDestroysThenDestroyPostsQuitInOrder)
+{
     handler = [](HWND, UINT message, WPARAM, LPARAM, LRESULT*) {
-        if (message == WM_DESTROY) PostQuitMessage(0);
+        if (message == WM_DESTROY)
+            PostQuitMessage(0);
         return false;
     };
     PostMessageA(window, WM_CLOSE, 0, 0);
     MSG message;
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
+    while (GetMessageA(&message, nullptr, 0, 0) > 0)
+        DispatchMessageA(&message);
     std::vector<UINT> order;
-    for (const Seen& each : seen) order.push_back(each.message);
+    for (const Seen& each : seen)
+        order.push_back(each.message);
     EXPECT_EQ(order, (std::vector<UINT>{WM_CLOSE, WM_DESTROY, WM_NCDESTROY}));
     EXPECT_FALSE(IsWindow(window));
     // Messages posted to a window that is gone are refused.
@@ -108,7 +119,8 @@ TEST_F(MessageQueue, CloseDestroysThenDestroyPostsQuitInOrder) {
     windows.clear();
 }
 
-TEST_F(MessageQueue, DestroyedWindowsQueuedMessagesAreDropped) {
+TEST_F(MessageQueue, DestroyedWindowsQueuedMessagesAreDropped)
+{
     PostMessageA(window, WM_USER, 0, 0);
     DestroyWindow(window);
     windows.clear();
@@ -116,7 +128,8 @@ TEST_F(MessageQueue, DestroyedWindowsQueuedMessagesAreDropped) {
     EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
 }
 
-TEST_F(MessageQueue, DefaultProcessing) {
+TEST_F(MessageQueue, DefaultProcessing)
+{
     struct Case {
         UINT message;
         WPARAM wParam;
@@ -128,9 +141,9 @@ TEST_F(MessageQueue, DefaultProcessing) {
         {WM_NCHITTEST, 0, 0, HTCLIENT, false},
         {WM_NCCREATE, 0, 0, TRUE, false},
         {WM_SYSCOMMAND, SC_KEYMENU, 0, 0, false},
-        {WM_SYSKEYDOWN, VK_F4, 0, 0, false},            // F4 without Alt
-        {WM_SYSKEYDOWN, VK_F4, 1 << 29, 0, true},       // Alt+F4
-        {WM_SYSCOMMAND, SC_CLOSE | 2, 0, 0, true},      // low bits are the system's
+        {WM_SYSKEYDOWN, VK_F4, 0, 0, false},        // F4 without Alt
+        {WM_SYSKEYDOWN, VK_F4, 1 << 29, 0, true},   // Alt+F4
+        {WM_SYSCOMMAND, SC_CLOSE | 2, 0, 0, true},  // low bits are the system's
         {WM_CLOSE, 0, 0, 0, true},
     };
     for (const Case& each : cases) {

@@ -7,7 +7,8 @@ using namespace win32_test;
 
 namespace {
 
-ProgramResources SampleResources() {
+ProgramResources SampleResources()
+{
     ProgramResources resources;
     resources.icons.push_back({101, 2, 2, {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0x00000000}});
     resources.icons.push_back({102, 2, 2, {0xFF0000FF}});  // pixels missing
@@ -24,25 +25,29 @@ ProgramResources SampleResources() {
 
 class Resources : public WindowTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         RegisterProgramResources(SampleResources());
         WindowTest::SetUp();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         WindowTest::TearDown();
         RegisterProgramResources({});
     }
     HINSTANCE program = GetModuleHandleA(nullptr);
 };
 
-TEST_F(Resources, MenusLoadWithTheirItemsAndFollowTheirWindow) {
+TEST_F(Resources, MenusLoadWithTheirItemsAndFollowTheirWindow)
+{
     HMENU menu = LoadMenuA(program, MAKEINTRESOURCEA(141));
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(GetMenuItemCount(menu), 1);
     HMENU file = GetSubMenu(menu, 0);
     ASSERT_NE(file, nullptr);
     std::vector<UINT> commands;
-    for (int i = 0; i < GetMenuItemCount(file); ++i) commands.push_back(GetMenuItemID(file, i));
+    for (int i = 0; i < GetMenuItemCount(file); ++i)
+        commands.push_back(GetMenuItemID(file, i));
     EXPECT_EQ(commands, (std::vector<UINT>{40002, 40011, 0, 40006}));
     EXPECT_EQ(GetMenuItemID(file, 4), ~0u);
 
@@ -70,7 +75,8 @@ TEST_F(Resources, MenusLoadWithTheirItemsAndFollowTheirWindow) {
     EXPECT_FALSE(DestroyMenu(second));
 }
 
-TEST_F(Resources, LookupsByIdAndName) {
+TEST_F(Resources, LookupsByIdAndName)
+{
     EXPECT_EQ(LoadMenuA(program, MAKEINTRESOURCEA(142)), nullptr);
     EXPECT_EQ(LoadMenuA(program, "menu"), nullptr);
     HMENU byText = LoadMenuA(program, "#141");
@@ -93,7 +99,8 @@ TEST_F(Resources, LookupsByIdAndName) {
     EXPECT_EQ(FindBitmapResource(program, nullptr), nullptr);
 }
 
-TEST_F(Resources, AWindowShowsItsClassIcon) {
+TEST_F(Resources, AWindowShowsItsClassIcon)
+{
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = RecordingProc;
     windowClass.hIcon = LoadIconA(program, MAKEINTRESOURCEA(101));
@@ -108,12 +115,13 @@ TEST_F(Resources, AWindowShowsItsClassIcon) {
     int format = 0;
     unsigned long count = 0, remaining = 0;
     unsigned char* data = nullptr;
-    XGetWindowProperty(display, XId(window), XInternAtom(display, "_NET_WM_ICON", False), 0, 64, False,
-                       AnyPropertyType, &type, &format, &count, &remaining, &data);
+    XGetWindowProperty(display, XId(window), XInternAtom(display, "_NET_WM_ICON", False), 0, 64, False, AnyPropertyType,
+                       &type, &format, &count, &remaining, &data);
     ASSERT_NE(data, nullptr);
     // Xlib hands 32-bit items over as longs, sign-extended.
     std::vector<unsigned long> icon;
-    for (unsigned long i = 0; i < count; ++i) icon.push_back(reinterpret_cast<unsigned long*>(data)[i] & 0xFFFFFFFFul);
+    for (unsigned long i = 0; i < count; ++i)
+        icon.push_back(reinterpret_cast<unsigned long*>(data)[i] & 0xFFFFFFFFul);
     XFree(data);
     XCloseDisplay(display);
     EXPECT_EQ(icon, (std::vector<unsigned long>{2, 2, 0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0}));
@@ -121,7 +129,8 @@ TEST_F(Resources, AWindowShowsItsClassIcon) {
     EXPECT_TRUE(UnregisterClassA("Iconed", nullptr));
 }
 
-TEST(StockObjects, BrushesAreStockAndOtherKindsAreNot) {
+TEST(StockObjects, BrushesAreStockAndOtherKindsAreNot)
+{
     HGDIOBJ black = GetStockObject(BLACK_BRUSH);
     ASSERT_NE(black, nullptr);
     EXPECT_TRUE(IsStockObject(black));

@@ -5,7 +5,8 @@
 
 namespace {
 
-TEST(System, ModuleFileNameIsTheExecutablesPath) {
+TEST(System, ModuleFileNameIsTheExecutablesPath)
+{
     char path[4096];
     DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
     ASSERT_GT(length, 0u);
@@ -20,7 +21,8 @@ TEST(System, ModuleFileNameIsTheExecutablesPath) {
     EXPECT_EQ(GetModuleHandleA("other.dll"), nullptr);
 }
 
-TEST(System, ClocksAreMonotonicAndAgree) {
+TEST(System, ClocksAreMonotonicAndAgree)
+{
     LARGE_INTEGER frequency{}, before{}, after{};
     ASSERT_TRUE(QueryPerformanceFrequency(&frequency));
     EXPECT_EQ(frequency.QuadPart, 1000000000LL);

@@ -28,56 +28,73 @@ struct Seen {
 inline std::vector<Seen> seen;
 inline std::function<bool(HWND, UINT, WPARAM, LPARAM, LRESULT*)> handler;
 
-inline LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+inline LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
     seen.push_back({window, message, wParam, lParam});
     LRESULT result = 0;
-    if (handler && handler(window, message, wParam, lParam, &result)) return result;
+    if (handler && handler(window, message, wParam, lParam, &result))
+        return result;
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-inline int CountSeen(UINT message) {
+inline int CountSeen(UINT message)
+{
     int count = 0;
-    for (const Seen& each : seen) count += each.message == message;
+    for (const Seen& each : seen)
+        count += each.message == message;
     return count;
 }
 
-inline const Seen* LastSeen(UINT message) {
+inline const Seen* LastSeen(UINT message)
+{
     for (auto it = seen.rbegin(); it != seen.rend(); ++it)
-        if (it->message == message) return &*it;
+        if (it->message == message)
+            return &*it;
     return nullptr;
 }
 
 // Dispatches messages until the condition holds; false after the timeout.
-inline bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
+inline bool PumpUntil(const std::function<bool()>& condition,
+                      std::chrono::milliseconds timeout = std::chrono::seconds(5))
+{
     auto deadline = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < deadline) {
         MSG message;
         while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT) continue;
+            if (message.message == WM_QUIT)
+                continue;
             TranslateMessage(&message);
             DispatchMessageA(&message);
         }
-        if (condition()) return true;
+        if (condition())
+            return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return condition();
 }
 
 // Runs the command with a time limit; its standard output.
-inline std::string Shell(const std::string& command) {
+inline std::string Shell(const std::string& command)
+{
     std::string output;
     FILE* pipe = popen(("timeout 10 " + command + " 2>/dev/null").c_str(), "r");
-    if (pipe == nullptr) return output;
+    if (pipe == nullptr)
+        return output;
     char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+    while (fgets(buffer, sizeof buffer, pipe) != nullptr)
+        output += buffer;
     pclose(pipe);
     return output;
 }
 
-inline unsigned long XId(HWND window) { return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(window)); }
+inline unsigned long XId(HWND window)
+{
+    return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(window));
+}
 
 // Gives the window the keyboard focus (there is no window manager to do it).
-inline void Focus(HWND window) {
+inline void Focus(HWND window)
+{
     Shell("xdotool windowfocus --sync " + std::to_string(XId(window)));
 }
 
@@ -89,7 +106,8 @@ constexpr char testClass[] = "Win32 Test Window";
 // Registers the recording class and clears what earlier tests saw.
 class WindowTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         seen.clear();
         handler = nullptr;
         WNDCLASSA windowClass{};
@@ -100,8 +118,10 @@ protected:
         ASSERT_NE(RegisterClassA(&windowClass), 0);
     }
 
-    void TearDown() override {
-        for (HWND window : windows) DestroyWindow(window);
+    void TearDown() override
+    {
+        for (HWND window : windows)
+            DestroyWindow(window);
         MSG message;
         while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
         }
@@ -110,18 +130,21 @@ protected:
     }
 
     HWND Create(DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE, int x = 50, int y = 60, int width = 320,
-                int height = 240) {
+                int height = 240)
+    {
         HWND window = CreateWindowExA(0, testClass, "Win32 test", style, x, y, width, height, nullptr, nullptr,
                                       GetModuleHandleA(nullptr), nullptr);
-        if (window != nullptr) windows.push_back(window);
+        if (window != nullptr)
+            windows.push_back(window);
         return window;
     }
 
     // Shows the window, waits until the display has it, and focuses it.
-    HWND CreateFocused(DWORD style = WS_POPUP | WS_VISIBLE, int x = 100, int y = 100, int width = 400,
-                       int height = 300) {
+    HWND CreateFocused(DWORD style = WS_POPUP | WS_VISIBLE, int x = 100, int y = 100, int width = 400, int height = 300)
+    {
         HWND window = Create(style, x, y, width, height);
-        if (window == nullptr) return nullptr;
+        if (window == nullptr)
+            return nullptr;
         Shell("xdotool search --sync --onlyvisible --name '^Win32 test$'");
         Focus(window);
         PumpUntil([] { return false; }, std::chrono::milliseconds(100));

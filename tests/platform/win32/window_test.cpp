@@ -12,11 +12,13 @@ namespace {
 
 class Windows : public WindowTest {};
 
-TEST_F(Windows, CreationSendsItsMessagesInOrderAndDestructionEndsTheHandle) {
+TEST_F(Windows, CreationSendsItsMessagesInOrderAndDestructionEndsTheHandle)
+{
     HWND window = Create();
     ASSERT_NE(window, nullptr);
     std::vector<UINT> order;
-    for (const Seen& each : seen) order.push_back(each.message);
+    for (const Seen& each : seen)
+        order.push_back(each.message);
     std::vector<UINT> expected{WM_GETMINMAXINFO, WM_NCCREATE, WM_CREATE, WM_SHOWWINDOW, WM_SIZE};
     EXPECT_EQ(order, expected);
     EXPECT_EQ(LastSeen(WM_SIZE)->lParam, MAKELPARAM(320, 240));
@@ -33,7 +35,8 @@ TEST_F(Windows, CreationSendsItsMessagesInOrderAndDestructionEndsTheHandle) {
     EXPECT_EQ(SendMessageA(window, WM_USER, 0, 0), 0);
 }
 
-TEST_F(Windows, RefusalsGiveNullHandles) {
+TEST_F(Windows, RefusalsGiveNullHandles)
+{
     EXPECT_EQ(CreateWindowExA(0, "No Such Class", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
               nullptr);
     // WS_CHILD needs a parent that exists on the display.
@@ -41,7 +44,8 @@ TEST_F(Windows, RefusalsGiveNullHandles) {
                               nullptr, nullptr, nullptr),
               nullptr);
     handler = [](HWND, UINT message, WPARAM, LPARAM, LRESULT* result) {
-        if (message != WM_CREATE) return false;
+        if (message != WM_CREATE)
+            return false;
         *result = -1;
         return true;
     };
@@ -55,7 +59,8 @@ TEST_F(Windows, RefusalsGiveNullHandles) {
     EXPECT_EQ(GetLastError(), ERROR_CLASS_ALREADY_EXISTS);
 }
 
-TEST_F(Windows, RectanglesFollowSetWindowPosAndWmSizeReportsTheClientSize) {
+TEST_F(Windows, RectanglesFollowSetWindowPosAndWmSizeReportsTheClientSize)
+{
     HWND window = Create(WS_POPUP | WS_VISIBLE, 40, 30, 300, 200);
     ASSERT_NE(window, nullptr);
     RECT rect{};
@@ -88,9 +93,11 @@ TEST_F(Windows, RectanglesFollowSetWindowPosAndWmSizeReportsTheClientSize) {
     EXPECT_EQ(height, 400);
 }
 
-TEST_F(Windows, MinimumTrackSizeFromWmGetMinMaxInfoIsEnforced) {
+TEST_F(Windows, MinimumTrackSizeFromWmGetMinMaxInfoIsEnforced)
+{
     handler = [](HWND, UINT message, WPARAM, LPARAM lParam, LRESULT* result) {
-        if (message != WM_GETMINMAXINFO) return false;
+        if (message != WM_GETMINMAXINFO)
+            return false;
         reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {100, 100};
         *result = 0;
         return true;
@@ -112,7 +119,8 @@ TEST_F(Windows, MinimumTrackSizeFromWmGetMinMaxInfoIsEnforced) {
     }));
 }
 
-TEST_F(Windows, StyleDecidesDecorationAndResizing) {
+TEST_F(Windows, StyleDecidesDecorationAndResizing)
+{
     HWND window = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)), WS_OVERLAPPEDWINDOW | WS_VISIBLE);
@@ -138,7 +146,8 @@ TEST_F(Windows, StyleDecidesDecorationAndResizing) {
     EXPECT_EQ(GetWindowLongA(window, 12345), 0);
 }
 
-TEST_F(Windows, ShowWindowReportsSizeStatesOnce) {
+TEST_F(Windows, ShowWindowReportsSizeStatesOnce)
+{
     HWND window = Create();
     ASSERT_NE(window, nullptr);
     seen.clear();
@@ -150,12 +159,14 @@ TEST_F(Windows, ShowWindowReportsSizeStatesOnce) {
     EXPECT_TRUE(IsZoomed(window));
     std::vector<WPARAM> kinds;
     for (const Seen& each : seen)
-        if (each.message == WM_SIZE) kinds.push_back(each.wParam);
+        if (each.message == WM_SIZE)
+            kinds.push_back(each.wParam);
     std::vector<WPARAM> expected{SIZE_MINIMIZED, SIZE_RESTORED, SIZE_MAXIMIZED};
     EXPECT_EQ(kinds, expected);
 }
 
-TEST_F(Windows, ResizeFromOutsideIsOneSizeMove) {
+TEST_F(Windows, ResizeFromOutsideIsOneSizeMove)
+{
     HWND window = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 300);
     ASSERT_NE(window, nullptr);
     // Past the echo of the program's own sizing at creation.
@@ -169,9 +180,12 @@ TEST_F(Windows, ResizeFromOutsideIsOneSizeMove) {
     EXPECT_EQ(CountSeen(WM_EXITSIZEMOVE), 1);
     size_t enter = 0, exit = 0, lastSize = 0;
     for (size_t i = 0; i < seen.size(); ++i) {
-        if (seen[i].message == WM_ENTERSIZEMOVE) enter = i;
-        if (seen[i].message == WM_EXITSIZEMOVE) exit = i;
-        if (seen[i].message == WM_SIZE) lastSize = i;
+        if (seen[i].message == WM_ENTERSIZEMOVE)
+            enter = i;
+        if (seen[i].message == WM_EXITSIZEMOVE)
+            exit = i;
+        if (seen[i].message == WM_SIZE)
+            lastSize = i;
     }
     EXPECT_LT(enter, lastSize);
     EXPECT_LT(lastSize, exit);
@@ -184,7 +198,8 @@ TEST_F(Windows, ResizeFromOutsideIsOneSizeMove) {
     EXPECT_EQ(CountSeen(WM_ENTERSIZEMOVE), 0);
 }
 
-TEST_F(Windows, ExposeAsksForAPaintThatValidationEnds) {
+TEST_F(Windows, ExposeAsksForAPaintThatValidationEnds)
+{
     HWND window = Create();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(PumpUntil([] { return CountSeen(WM_PAINT) > 0; }));
@@ -212,7 +227,8 @@ TEST_F(Windows, ExposeAsksForAPaintThatValidationEnds) {
     EXPECT_FALSE(PeekMessageA(&message, window, WM_PAINT, WM_PAINT, PM_REMOVE));
 }
 
-TEST_F(Windows, WindowManagerCloseArrivesAsWmCloseAndDestroys) {
+TEST_F(Windows, WindowManagerCloseArrivesAsWmCloseAndDestroys)
+{
     HWND window = Create();
     ASSERT_NE(window, nullptr);
     PumpUntil([] { return false; }, std::chrono::milliseconds(100));
@@ -223,7 +239,8 @@ TEST_F(Windows, WindowManagerCloseArrivesAsWmCloseAndDestroys) {
     windows.clear();
 }
 
-TEST_F(Windows, ChildOfAForeignWindowPaintsAndDiesWithItsParent) {
+TEST_F(Windows, ChildOfAForeignWindowPaintsAndDiesWithItsParent)
+{
     // Another X client stands for the host's window.
     Display* host = XOpenDisplay(nullptr);
     ASSERT_NE(host, nullptr);
@@ -237,8 +254,8 @@ TEST_F(Windows, ChildOfAForeignWindowPaintsAndDiesWithItsParent) {
     EXPECT_EQ(parentRect.right - parentRect.left, 152);
     EXPECT_EQ(parentRect.bottom - parentRect.top, 112);
 
-    HWND child = CreateWindowExA(0, testClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
-                                 152, 112, parentHandle, nullptr, nullptr, nullptr);
+    HWND child = CreateWindowExA(0, testClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 152,
+                                 112, parentHandle, nullptr, nullptr, nullptr);
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(FindWindowA(testClass, nullptr), nullptr) << "a child window is no top-level window";
     ASSERT_TRUE(PumpUntil([] { return CountSeen(WM_PAINT) > 0; }));
@@ -253,7 +270,8 @@ TEST_F(Windows, ChildOfAForeignWindowPaintsAndDiesWithItsParent) {
     EXPECT_FALSE(IsWindow(child));
 }
 
-TEST_F(Windows, FindWindowSeesAnotherProcessesWindowByClass) {
+TEST_F(Windows, FindWindowSeesAnotherProcessesWindowByClass)
+{
     EXPECT_EQ(FindWindowA("Window Owner Class", nullptr), nullptr);
     std::string helper = std::string(QUIB_BIN_DIR) + "/win32_helper";
     FILE* owner = popen(("timeout 20 " + helper + " window 'Window Owner Class'").c_str(), "r");
@@ -278,13 +296,15 @@ TEST_F(Windows, FindWindowSeesAnotherProcessesWindowByClass) {
     EXPECT_EQ(FindWindowA("Window Owner Class", nullptr), nullptr);
 }
 
-TEST_F(Windows, ForegroundWindowIsTheFocusedTopLevelWindow) {
+TEST_F(Windows, ForegroundWindowIsTheFocusedTopLevelWindow)
+{
     HWND window = CreateFocused();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(GetForegroundWindow(), window);
 }
 
-TEST_F(Windows, ScreenMetricsAreThePrimaryScreen) {
+TEST_F(Windows, ScreenMetricsAreThePrimaryScreen)
+{
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1280);
     EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1024);
     EXPECT_EQ(GetSystemMetrics(77), 0);
@@ -294,9 +314,11 @@ TEST_F(Windows, ScreenMetricsAreThePrimaryScreen) {
 
 namespace win32_test {
 
-void AskToClose(unsigned long xWindow) {
+void AskToClose(unsigned long xWindow)
+{
     Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) return;
+    if (display == nullptr)
+        return;
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = xWindow;

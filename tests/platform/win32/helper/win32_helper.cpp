@@ -10,30 +10,38 @@
 
 namespace {
 
-LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_DESTROY) PostQuitMessage(0);
+LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DESTROY)
+        PostQuitMessage(0);
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-int OwnWindow(const char* className) {
+int OwnWindow(const char* className)
+{
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = OwnerProc;
     windowClass.lpszClassName = className;
-    if (RegisterClassA(&windowClass) == 0) return 1;
-    HWND window = CreateWindowExA(0, className, "owner", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
-                                  nullptr, nullptr);
-    if (window == nullptr) return 1;
+    if (RegisterClassA(&windowClass) == 0)
+        return 1;
+    HWND window =
+        CreateWindowExA(0, className, "owner", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    if (window == nullptr)
+        return 1;
     std::printf("%lu\n", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(window)));
     std::fflush(stdout);
     MSG message;
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
+    while (GetMessageA(&message, nullptr, 0, 0) > 0)
+        DispatchMessageA(&message);
     return 0;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "window") == 0) return OwnWindow(argv[2]);
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "window") == 0)
+        return OwnWindow(argv[2]);
     if (argc == 4 && std::strcmp(argv[1], "message-box") == 0) {
         std::printf("%d\n", MessageBoxA(nullptr, argv[2], argv[3], MB_OK | MB_ICONERROR));
         return 0;
