@@ -1,5 +1,7 @@
 #include "platform/win32/sdl_video.h"
 
+#include "platform/win32/x11_display.h"
+
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
@@ -28,6 +30,7 @@ bool EnsureSdlVideo()
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
     SDL_StopTextInput();
+    EndProcessWhenDisplayIsLost();
     started = true;
     // SDL_Quit also closes SDL's D-Bus connection, which outlives the video subsystem.
     std::atexit([] {

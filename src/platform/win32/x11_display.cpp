@@ -1,5 +1,7 @@
 #include "platform/win32/x11_display.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 namespace {
@@ -24,16 +26,27 @@ struct OwnConnection {
 
 OwnConnection ownConnection;
 
+int EndOnLostDisplay(Display*)
+{
+    _exit(1);
+}
+
 }  // namespace
 
 Display* OwnXDisplay()
 {
     if (!ownConnection.tried) {
         ownConnection.tried = true;
+        EndProcessWhenDisplayIsLost();
         if (std::getenv("DISPLAY") != nullptr)
             ownConnection.display = XOpenDisplay(nullptr);
     }
     return ownConnection.display;
+}
+
+void EndProcessWhenDisplayIsLost()
+{
+    XSetIOErrorHandler(EndOnLostDisplay);
 }
 
 XErrorTrap::XErrorTrap(Display* display) : display_(display)

@@ -8,6 +8,11 @@
 // Null without a display; opened on first use, closed at exit.
 Display* OwnXDisplay();
 
+// A broken connection (the X server is gone) ends the process at once with
+// exit code 1. Xlib would call exit(), whose handlers then wait on the dead
+// connection for ever. Covers every connection of the process.
+void EndProcessWhenDisplayIsLost();
+
 class XErrorTrap {
 public:
     explicit XErrorTrap(Display* display);

@@ -1,0 +1,30 @@
+// SDL labels its dialog's WM_NAME with the locale's encoding name ("UTF-8"),
+// which X clients such as xdotool cannot decode, so the box could not be found
+// by its title. While a box is open, a watcher relabels the title as
+// UTF8_STRING, gives the window a WM_CLASS, and gives it the keyboard focus:
+// without a window manager nothing else would, and Return would not reach it.
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include <X11/Xlib.h>
+
+class DialogWindowFixer {
+public:
+    // Watches for a new top-level dialog titled `caption` (UTF-8).
+    explicit DialogWindowFixer(std::string caption);
+    ~DialogWindowFixer();
+    DialogWindowFixer(const DialogWindowFixer&) = delete;
+    DialogWindowFixer& operator=(const DialogWindowFixer&) = delete;
+
+private:
+    void Watch();
+
+    std::string caption_;
+    Display* display_ = nullptr;
+    std::atomic<bool> stop_{false};
+    std::thread watcher_;
+    int (*previousHandler_)(Display*, XErrorEvent*) = nullptr;
+};
