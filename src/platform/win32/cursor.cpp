@@ -14,6 +14,10 @@ Window ToXWindow(HWND window)
 {
     return static_cast<Window>(reinterpret_cast<uintptr_t>(window));
 }
+HWND ToHandle(Window window)
+{
+    return reinterpret_cast<HWND>(static_cast<uintptr_t>(window));
+}
 
 int displayCount = 0;
 // The arrow until the program sets a cursor.
@@ -71,6 +75,35 @@ void ReassertCursorClip()
 {
     if (clip.display != nullptr)
         Grab();
+}
+
+InputLentToDialog::InputLentToDialog()
+{
+    Display* display = OwnXDisplay();
+    if (display == nullptr)
+        return;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    if (FindWindowRecord(ToHandle(focus)) != nullptr)
+        focus_ = focus;
+    if (clip.display != nullptr) {
+        XUngrabPointer(clip.display, CurrentTime);
+        XFlush(clip.display);
+    }
+    if (SdlVideoStarted())
+        SDL_ShowCursor(SDL_ENABLE);
+}
+
+InputLentToDialog::~InputLentToDialog()
+{
+    ReassertCursorClip();
+    ApplyCursorVisibility();
+    Display* display = OwnXDisplay();
+    if (display == nullptr || focus_ == 0 || FindWindowRecord(ToHandle(focus_)) == nullptr)
+        return;
+    XErrorTrap trap(display);
+    XSetInputFocus(display, focus_, RevertToPointerRoot, CurrentTime);
 }
 
 BOOL GetCursorPos(POINT* point)

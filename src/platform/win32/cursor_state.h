@@ -5,3 +5,18 @@
 void ApplyCursorVisibility();
 // SDL may drop the pointer grab when focus moves; takes it again while clipped.
 void ReassertCursorClip();
+
+// While it lives, a dialog of another X client can be used: the cursor clip's
+// grab is dropped and the pointer shown. Afterwards the grab is taken again,
+// the pointer hidden again where it was, and the keyboard focus goes back to
+// the window of ours that had it, because the program may go on.
+class InputLentToDialog {
+public:
+    InputLentToDialog();
+    ~InputLentToDialog();
+    InputLentToDialog(const InputLentToDialog&) = delete;
+    InputLentToDialog& operator=(const InputLentToDialog&) = delete;
+
+private:
+    unsigned long focus_ = 0;  // the X window that had the focus, when ours
+};

@@ -1,14 +1,59 @@
 #include <SDL2/SDL.h>
+#include <pthread.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 
-#include "platform/win32/dialog_title.h"
+#include "platform/win32/cursor_state.h"
+#include "platform/win32/dialog_window.h"
+#include "platform/win32/sdl_video.h"
 #include "platform/win32/win_message_box.h"
 #include "platform/win32/x11_display.h"
 
 namespace {
 
 MessageBoxObserver observer;
+
+// SDL shows its box from a forked child, which opens a connection of its own
+// but inherits ours. Holding them, it would keep our windows on the display
+// after we die (and with them the single-instance marker); so the child closes
+// them, and dies with us.
+struct BoxChildRules {
+    bool armed = false;
+    pid_t parent = 0;
+    int connections[2] = {-1, -1};
+};
+BoxChildRules boxChild;
+
+void ApplyBoxChildRules()
+{
+    if (!boxChild.armed)
+        return;
+    for (int connection : boxChild.connections)
+        if (connection >= 0)
+            close(connection);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != boxChild.parent)
+        _exit(1);
+}
+
+class BoxChildRulesArmed {
+public:
+    BoxChildRulesArmed()
+    {
+        [[maybe_unused]] static const int registered = pthread_atfork(nullptr, nullptr, ApplyBoxChildRules);
+        boxChild.parent = getpid();
+        Display* connections[2] = {SdlXDisplay(), OwnXDisplay()};
+        for (int i = 0; i < 2; ++i)
+            boxChild.connections[i] = connections[i] != nullptr ? ConnectionNumber(connections[i]) : -1;
+        boxChild.armed = true;
+    }
+    ~BoxChildRulesArmed() { boxChild.armed = false; }
+    BoxChildRulesArmed(const BoxChildRulesArmed&) = delete;
+    BoxChildRulesArmed& operator=(const BoxChildRulesArmed&) = delete;
+};
 
 Uint32 SdlIconFlag(UINT type)
 {
@@ -42,7 +87,9 @@ int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type)
                                     IDOK, "OK"};
         SDL_MessageBoxData box{SdlIconFlag(type), nullptr, shown.caption.c_str(), shown.text.c_str(), 1, &ok, nullptr};
         int pressed = 0;
-        DialogTitleFixer findableTitle(shown.caption);
+        InputLentToDialog usableBox;
+        DialogWindowFixer findableTitle(shown.caption);
+        BoxChildRulesArmed childRules;
         if (SDL_ShowMessageBox(&box, &pressed) == 0)
             return IDOK;
     }
