@@ -1,6 +1,7 @@
 #include "platform/d3d9/gl_backend.h"
 
 #include "platform/win32/loaded_libraries.h"
+#include "platform/win32/sdl_x_error_trap.h"
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
@@ -214,10 +215,16 @@ DriverInfo GlBackend::ProbeDriver()
     SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
     SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
     SetContextAttributes();
+    // The first GL window loads the driver, which may fail to make a context.
+    SdlXErrorTrap trap;
     SDL_Window* window = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!window)
         return info;
     SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (trap.Failed(window) && context) {
+        SDL_GL_DeleteContext(context);
+        context = nullptr;
+    }
     if (context) {
         // Mesa leaves allocations behind when its driver is unloaded at exit.
         KeepLoadedLibrariesMapped();
@@ -243,7 +250,12 @@ std::unique_ptr<GlBackend> GlBackend::Create(SDL_Window* window)
     SetContextAttributes();
     std::unique_ptr<GlBackend> backend(new GlBackend());
     backend->window_ = window;
+    SdlXErrorTrap trap;
     backend->context_ = SDL_GL_CreateContext(window);
+    if (trap.Failed(window) && backend->context_) {
+        SDL_GL_DeleteContext(backend->context_);
+        backend->context_ = nullptr;
+    }
     if (!backend->context_ || epoxy_gl_version() < 33 || !HasClipControl() || !backend->Initialise())
         return nullptr;
     return backend;

@@ -13,6 +13,7 @@
 #include "platform/win32/message_queue.h"
 #include "platform/win32/resource_objects.h"
 #include "platform/win32/sdl_video.h"
+#include "platform/win32/sdl_x_error_trap.h"
 #include "platform/win32/window_events.h"
 #include "platform/win32/x11_display.h"
 
@@ -272,7 +273,11 @@ HWND CreateTopLevelWindow(const WindowClassRecord& windowClass, LPCSTR title, DW
     int sdlY = x == CW_USEDEFAULT ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : y;
     int sdlWidth = width == CW_USEDEFAULT ? 640 : std::max(1, width);
     int sdlHeight = width == CW_USEDEFAULT ? 480 : std::max(1, height);
+    // SDL tries a GL context while it loads the driver; one that cannot make
+    // any is left for the device to report, and the window stays usable.
+    SdlXErrorTrap glErrors;
     SDL_Window* sdlWindow = SDL_CreateWindow(title != nullptr ? title : "", sdlX, sdlY, sdlWidth, sdlHeight, flags);
+    glErrors.Failed(sdlWindow);
     if (sdlWindow == nullptr)
         return nullptr;
     Window xWindow = 0;
