@@ -4,6 +4,8 @@
 #include "shell/configure_message.h"
 #include "shell/preview_window.h"
 
+#include "platform/win32/window_class_claim.h"
+
 HRESULT Startup(AppShell& app, HINSTANCE instance)
 {
     // Only a top-level window counts: the preview is a child and blocks nothing.
@@ -26,6 +28,10 @@ HRESULT Startup(AppShell& app, HINSTANCE instance)
         ShowConfigureMessage();
         return -1;
     case SaverMode::Run:
+        // Savers started together all pass the search above; only one may
+        // create the window.
+        if (!ClaimWindowClass(windowClassName))
+            return -1;
         return app.StartRunMode(instance);
     default:
         return -1;
