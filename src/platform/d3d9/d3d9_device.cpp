@@ -151,7 +151,7 @@ HRESULT D3D9Device::ValidatePresentParameters(D3DPRESENT_PARAMETERS* p) const
         }
         SDL_DisplayMode mode;
         if (!d3d_->FindMode(adapter_, p->BackBufferWidth, p->BackBufferHeight, p->FullScreen_RefreshRateInHz,
-                            D3DFMT_X8R8G8B8, &mode))
+                            d3d_->DisplayFormat(adapter_), &mode))
             return D3DERR_INVALIDCALL;
     }
     if (!IsRenderTargetFormat(p->BackBufferFormat) || p->BackBufferWidth > d3d_->MaxTextureSize() ||
@@ -169,8 +169,8 @@ HRESULT D3D9Device::ApplyPresentParameters(const D3DPRESENT_PARAMETERS& p)
         SDL_DisplayMode mode;
         SDL_DisplayMode desktop;
         const int display = static_cast<int>(adapter_);
-        d3d_->FindMode(adapter_, p.BackBufferWidth, p.BackBufferHeight, p.FullScreen_RefreshRateInHz, D3DFMT_X8R8G8B8,
-                       &mode);
+        d3d_->FindMode(adapter_, p.BackBufferWidth, p.BackBufferHeight, p.FullScreen_RefreshRateInHz,
+                       d3d_->DisplayFormat(adapter_), &mode);
         SDL_GetDesktopDisplayMode(display, &desktop);
         SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
                               SDL_WINDOWPOS_CENTERED_DISPLAY(display));

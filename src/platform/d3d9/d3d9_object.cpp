@@ -11,9 +11,11 @@
 
 namespace {
 
+// Back buffers are 32-bit renderbuffers whatever the display; Present converts
+// them to the display's format, so a 16-bit desktop is an adapter format too.
 bool IsAdapterFormat(D3DFORMAT format)
 {
-    return format == D3DFMT_X8R8G8B8;
+    return format == D3DFMT_X8R8G8B8 || format == D3DFMT_R5G6B5 || format == D3DFMT_X1R5G5B5;
 }
 
 }  // namespace
@@ -302,6 +304,14 @@ bool D3D9Object::FindMode(UINT adapter, UINT width, UINT height, UINT refresh, D
         }
     }
     return false;
+}
+
+D3DFORMAT D3D9Object::DisplayFormat(UINT adapter) const
+{
+    SDL_DisplayMode mode;
+    if (!HasAdapter(adapter) || SDL_GetDesktopDisplayMode(static_cast<int>(adapter), &mode) != 0)
+        return D3DFMT_UNKNOWN;
+    return FormatOfDisplayMode(mode.format);
 }
 
 UINT D3D9Object::PacingRate(UINT adapter) const

@@ -39,6 +39,8 @@ public:
     bool HasAdapter(UINT adapter) const;
     // The SDL mode of `adapter` that matches; refresh 0 matches any.
     bool FindMode(UINT adapter, UINT width, UINT height, UINT refresh, D3DFORMAT format, SDL_DisplayMode* mode) const;
+    // The format of the desktop's mode, which full screen keeps.
+    D3DFORMAT DisplayFormat(UINT adapter) const;
     // Hz to pace presents to; 60 where the display reports none.
     UINT PacingRate(UINT adapter) const;
     UINT MaxTextureSize() const { return driver_.maxTextureSize; }
