@@ -1,5 +1,3 @@
-#include "platform/win32/windows.h"
-
 #include "saver_process.h"
 
 #include <X11/Xatom.h>
@@ -28,25 +26,68 @@ bool HasName(Display* display, Window window, const char* name)
     return match;
 }
 
-// Top-level windows, and their children once (SDL may wrap a window).
-template <typename Test>
-Window FindWindow(Display* display, Test test)
+// The class the window layer marks its windows with.
+bool HasSaverClass(Display* display, Window window)
 {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    bool match = XGetWindowProperty(display, window, XInternAtom(display, "_QUIB_WINDOW_CLASS", False), 0, 64, False,
+                                    AnyPropertyType, &type, &format, &count, &left, &data) == Success &&
+                 data != nullptr && std::string(reinterpret_cast<char*>(data), count) == saverClass;
+    if (data != nullptr)
+        XFree(data);
+    return match;
+}
+
+bool IsMessageBox(Display* display, Window window)
+{
+    XClassHint hint{};
+    if (XGetClassHint(display, window, &hint) == 0)
+        return false;
+    bool match = hint.res_name != nullptr && std::strcmp(hint.res_name, "message-box") == 0;
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return match;
+}
+
+int IgnoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+// Shown top-level windows that pass the test; a window that goes away while
+// it is looked at is left out.
+template <typename Test>
+std::vector<Window> ShownWindows(Display* display, Test test)
+{
+    XSync(display, False);
+    auto previousHandler = XSetErrorHandler(IgnoreXError);
     Window root = DefaultRootWindow(display);
     Window parent;
     Window* children = nullptr;
     unsigned int count = 0;
-    Window found = 0;
+    std::vector<Window> found;
     if (XQueryTree(display, root, &root, &parent, &children, &count) != 0) {
-        for (unsigned int i = 0; i < count && found == 0; ++i) {
+        for (unsigned int i = 0; i < count; ++i) {
             XWindowAttributes attributes;
             if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
                 test(children[i]))
-                found = children[i];
+                found.push_back(children[i]);
         }
         XFree(children);
     }
+    XSync(display, False);
+    XSetErrorHandler(previousHandler);
     return found;
+}
+
+template <typename Test>
+Window FindWindow(Display* display, Test test)
+{
+    std::vector<Window> found = ShownWindows(display, test);
+    return found.empty() ? 0 : found.front();
 }
 
 template <typename Test>
@@ -68,10 +109,13 @@ SaverProcess::SaverProcess(const std::vector<std::string>& args)
     : SaverProcess(std::string(QUIB_BIN_DIR) + "/quib", args)
 {}
 
-SaverProcess::SaverProcess(const std::string& program, const std::vector<std::string>& args)
+SaverProcess::SaverProcess(const std::string& program, const std::vector<std::string>& args,
+                           const std::vector<std::string>& environment)
 {
     pid = fork();
     if (pid == 0) {
+        for (const std::string& entry : environment)
+            putenv(const_cast<char*>(entry.c_str()));
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& arg : args)
             argv.push_back(const_cast<char*>(arg.c_str()));
@@ -87,6 +131,13 @@ SaverProcess::~SaverProcess()
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
     }
+}
+
+void SaverProcess::Kill()
+{
+    if (Running())
+        kill(pid, SIGKILL);
+    WaitForExit(std::chrono::seconds(10));
 }
 
 bool SaverProcess::Running()
@@ -110,15 +161,10 @@ std::optional<int> SaverProcess::WaitForExit(std::chrono::milliseconds limit)
     return exitCode;
 }
 
-Window WaitForSaverWindow(Display*, std::chrono::milliseconds limit)
+Window WaitForSaverWindow(Display* display, std::chrono::milliseconds limit)
 {
-    auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (HWND window = FindWindowA(saverClass, nullptr))
-            return static_cast<Window>(reinterpret_cast<uintptr_t>(window));
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return 0;
+    return WaitFor(
+        display, [&](Window w) { return HasSaverClass(display, w); }, limit);
 }
 
 Window WaitForWindowNamed(Display* display, const char* name, std::chrono::milliseconds limit)
@@ -127,9 +173,36 @@ Window WaitForWindowNamed(Display* display, const char* name, std::chrono::milli
         display, [&](Window w) { return HasName(display, w, name); }, limit);
 }
 
-bool SaverWindowExists(Display*)
+Window WaitForMessageBox(Display* display, std::chrono::milliseconds limit)
 {
-    return FindWindowA(saverClass, nullptr) != nullptr;
+    return WaitFor(
+        display, [&](Window w) { return IsMessageBox(display, w); }, limit);
+}
+
+bool SaverWindowExists(Display* display)
+{
+    return CountSaverWindows(display) > 0;
+}
+
+int CountSaverWindows(Display* display)
+{
+    XSync(display, False);
+    return static_cast<int>(ShownWindows(display, [&](Window w) { return HasSaverClass(display, w); }).size());
+}
+
+bool WindowShown(Display* display, Window window)
+{
+    return !ShownWindows(display, [&](Window w) { return w == window; }).empty();
+}
+
+void WindowGeometry(Display* display, Window window, int* x, int* y, int* width, int* height)
+{
+    XWindowAttributes attributes{};
+    Window child;
+    XGetWindowAttributes(display, window, &attributes);
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, x, y, &child);
+    *width = attributes.width;
+    *height = attributes.height;
 }
 
 void SendDeleteWindow(Display* display, Window window)
@@ -145,7 +218,8 @@ void SendDeleteWindow(Display* display, Window window)
     XFlush(display);
 }
 
-bool Xdotool(const std::string& args)
+bool Xdotool(const std::string& args, const std::string& displayName)
 {
-    return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;
+    std::string display = displayName.empty() ? "" : "DISPLAY=" + displayName + " ";
+    return std::system((display + "xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;
 }

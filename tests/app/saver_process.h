@@ -14,8 +14,10 @@
 class SaverProcess {
 public:
     explicit SaverProcess(const std::vector<std::string>& args);
-    // Runs the given copy of the program instead of the built one.
-    SaverProcess(const std::string& program, const std::vector<std::string>& args);
+    // Runs the given copy of the program instead of the built one, with
+    // "NAME=value" entries added to its environment.
+    SaverProcess(const std::string& program, const std::vector<std::string>& args,
+                 const std::vector<std::string>& environment = {});
     ~SaverProcess();
     SaverProcess(const SaverProcess&) = delete;
     SaverProcess& operator=(const SaverProcess&) = delete;
@@ -23,20 +25,31 @@ public:
     // The exit code, or nothing when it still runs after the limit.
     std::optional<int> WaitForExit(std::chrono::milliseconds limit);
     bool Running();
+    // Ends it as a host's SIGKILL or a crash would.
+    void Kill();
 
 private:
     int pid = -1;
     std::optional<int> exitCode;
 };
 
-// The top-level window of the saver's class, or 0 once the limit passed.
+// The shown top-level window of the saver's class, or 0 once the limit passed.
 Window WaitForSaverWindow(Display* display, std::chrono::milliseconds limit);
-// A top-level window titled exactly so (the message box), or 0.
+// A top-level window titled exactly so, or 0.
 Window WaitForWindowNamed(Display* display, const char* name, std::chrono::milliseconds limit);
+// A shown message box of the program, or 0.
+Window WaitForMessageBox(Display* display, std::chrono::milliseconds limit);
 bool SaverWindowExists(Display* display);
+// Shown top-level windows of the saver's class.
+int CountSaverWindows(Display* display);
+// True while the window exists and is shown.
+bool WindowShown(Display* display, Window window);
+// The window's rectangle on the screen.
+void WindowGeometry(Display* display, Window window, int* x, int* y, int* width, int* height);
 
 // What the window manager sends when the user closes a window.
 void SendDeleteWindow(Display* display, Window window);
 
-// xdotool with the given arguments; true when it succeeded.
-bool Xdotool(const std::string& args);
+// xdotool with the given arguments, on the given display or the test's;
+// true when it succeeded.
+bool Xdotool(const std::string& args, const std::string& displayName = "");
