@@ -6,8 +6,12 @@
 // xdotool find it by title) with the text and an OK button; returns IDOK.
 // While it is open, messages sent with SendMessageA still reach window
 // procedures, but display events of our windows wait in the queue until the box
-// is closed (the dialog runs its own event loop). Without a display the caption
-// and text are written to standard error and IDOK is returned.
+// is closed (the dialog runs its own event loop). While it is open the pointer
+// is free of the cursor clip and shown, and the box has the keyboard focus;
+// all three come back when it closes. SDL draws the box in a forked child,
+// which keeps none of this process's X connections and dies with it. Without
+// a display the caption and text are written to standard error and IDOK is
+// returned.
 // Texts are in the process's ANSI code page (CP_UTF8 by default, which passes
 // ASCII through). Under CP_UTF8 a text that is not valid UTF-8 is read as code
 // page 932, the one the program's Japanese texts are stored in; so a caller
