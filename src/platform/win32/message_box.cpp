@@ -88,7 +88,7 @@ int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type)
         SDL_MessageBoxData box{SdlIconFlag(type), nullptr, shown.caption.c_str(), shown.text.c_str(), 1, &ok, nullptr};
         int pressed = 0;
         InputLentToDialog usableBox;
-        DialogWindowFixer findableTitle(shown.caption);
+        DialogWindowFixer findableFocusedBox(shown.caption);
         BoxChildRulesArmed childRules;
         if (SDL_ShowMessageBox(&box, &pressed) == 0)
             return IDOK;
