@@ -204,7 +204,10 @@ TEST_F(HostileDisplay, BoxesOverTheFullScreenWindowCloseWithoutAWindowManager)
         SaverProcess saver(missingPicture.Path(), {"/s"});
         // A warning may come before the fatal message; each one must close.
         int closed = 0;
-        while (Window box = WaitForMessageBox(display, closed == 0 ? 30s : 5s)) {
+        for (; closed < 4; ++closed) {
+            Window box = WaitForMessageBox(display, closed == 0 ? 30s : 5s);
+            if (box == 0)
+                break;
             if (c.click) {
                 int x = 0, y = 0, width = 0, height = 0;
                 WindowGeometry(display, box, &x, &y, &width, &height);
@@ -215,7 +218,6 @@ TEST_F(HostileDisplay, BoxesOverTheFullScreenWindowCloseWithoutAWindowManager)
                 Xdotool("key Return");
             }
             ASSERT_TRUE(WaitUntilGone(display, box, 5s)) << "box " << closed + 1 << " stays open";
-            ++closed;
         }
         EXPECT_GE(closed, 1);
         EXPECT_EQ(saver.WaitForExit(20s), 0);
