@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace {
@@ -134,7 +135,7 @@ struct LostDisplayCase {
     bool missingPicture;
 };
 
-TEST_F(HostileDisplay, TheServerDyingEndsEveryModeAtOnceWithOne)
+TEST_F(HostileDisplay, TheServerDyingEndsEveryModeAtOnceQuietlyWithOne)
 {
     const LostDisplayCase cases[] = {
         {"run mode", {"/s"}, Ready::SaverWindow, false},
@@ -143,15 +144,20 @@ TEST_F(HostileDisplay, TheServerDyingEndsEveryModeAtOnceWithOne)
         {"run mode with a box open", {"/s"}, Ready::MessageBox, true},
     };
     ProgramMissingAPicture missingPicture;
+    const fs::path errorFile = fs::temp_directory_path() / ("quib-lost-display-" + std::to_string(getpid()));
     for (const LostDisplayCase& c : cases) {
         SCOPED_TRACE(c.name);
         PrivateXServer server;
         ASSERT_FALSE(server.Name().empty());
         ForeignWindow host(server.Name());
-        std::vector<std::string> args = c.args;
+        std::string commandLine = c.missingPicture ? missingPicture.Path() : builtProgram;
+        for (const std::string& arg : c.args)
+            commandLine += " " + arg;
         if (c.ready == Ready::Preview)
-            args.push_back(std::to_string(host.Id()));
-        SaverProcess saver(c.missingPicture ? missingPicture.Path() : builtProgram, args, {server.DisplayVariable()});
+            commandLine += " " + std::to_string(host.Id());
+        // The shell gives way to the program, keeping its process and exit code.
+        SaverProcess saver("/bin/sh", {"-c", "exec " + commandLine + " 2>" + errorFile.string()},
+                           {server.DisplayVariable()});
 
         Display* privateDisplay = XOpenDisplay(server.Name().c_str());
         ASSERT_NE(privateDisplay, nullptr);
@@ -164,7 +170,12 @@ TEST_F(HostileDisplay, TheServerDyingEndsEveryModeAtOnceWithOne)
 
         server.Kill();
         EXPECT_EQ(saver.WaitForExit(5s), 1) << "ends at once, with the code of a lost display";
+        std::ifstream errors(errorFile);
+        std::string errorText((std::istreambuf_iterator<char>(errors)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(errorText.find("X connection"), std::string::npos) << "ends quietly: " << errorText;
+        EXPECT_EQ(errorText.find("XIO"), std::string::npos) << "ends quietly: " << errorText;
     }
+    fs::remove(errorFile);
 }
 
 TEST_F(HostileDisplay, OfSaversStartedTogetherExactlyOneRunsAndAKeyEndsIt)
