@@ -4,6 +4,9 @@
 // Implemented:
 //  - Direct3DCreate9 and the Direct3D object: adapters (the display's monitors),
 //    their modes, format and multisample checks, caps, device creation.
+//    Adapter formats X8R8G8B8, R5G6B5 and X1R5G5B5 (the desktop's real one);
+//    back buffers are always 32-bit (A8R8G8B8, X8R8G8B8), also in full
+//    screen on a 16-bit desktop: Present converts them to the display.
 //  - The device: reset, present, cooperative level and loss, clear, scenes,
 //    render/texture-stage/sampler states, transforms, material, two directional
 //    lights, textures, FVF, one vertex stream, draws from a vertex buffer and
