@@ -429,8 +429,9 @@ void GlBackend::Clear(DWORD flags, D3DCOLOR colour, float z, DWORD stencil, cons
 {
     GLbitfield mask = 0;
     if (flags & D3DCLEAR_TARGET) {
-        GL(ClearColor(((colour >> 16) & 0xFF) / 255.0f, ((colour >> 8) & 0xFF) / 255.0f, (colour & 0xFF) / 255.0f,
-                      ((colour >> 24) & 0xFF) / 255.0f));
+        float rgba[4];
+        PackedColourToFloats(colour, rgba);
+        GL(ClearColor(rgba[0], rgba[1], rgba[2], rgba[3]));
         mask |= GL_COLOR_BUFFER_BIT;
     }
     if (flags & D3DCLEAR_ZBUFFER) {
@@ -531,8 +532,8 @@ void GlBackend::SetSampler(const SamplerSettings& s)
     if (all || s.maxMipLevel != o.maxMipLevel)
         GL(SamplerParameterf(sampler_, GL_TEXTURE_MIN_LOD, static_cast<float>(s.maxMipLevel)));
     if (all || s.borderColour != o.borderColour) {
-        const float border[4] = {((s.borderColour >> 16) & 0xFF) / 255.0f, ((s.borderColour >> 8) & 0xFF) / 255.0f,
-                                 (s.borderColour & 0xFF) / 255.0f, ((s.borderColour >> 24) & 0xFF) / 255.0f};
+        float border[4];
+        PackedColourToFloats(s.borderColour, border);
         GL(SamplerParameterfv(sampler_, GL_TEXTURE_BORDER_COLOR, border));
     }
     samplerSettings_ = s;
