@@ -98,21 +98,6 @@ D3D9Device::~D3D9Device()
     d3d_->Release();
 }
 
-ULONG D3D9Device::AddRef()
-{
-    return ++references_;
-}
-
-ULONG D3D9Device::Release()
-{
-    if (references_ == 0)
-        return 0;
-    const ULONG left = --references_;
-    if (left == 0)
-        delete this;
-    return left;
-}
-
 HRESULT D3D9Device::ValidatePresentParameters(D3DPRESENT_PARAMETERS* p) const
 {
     if (p->SwapEffect < D3DSWAPEFFECT_DISCARD || p->SwapEffect > D3DSWAPEFFECT_COPY || p->BackBufferCount > 1 ||

@@ -10,20 +10,18 @@
 #include "platform/d3d9/d3d9_device_state.h"
 #include "platform/d3d9/d3d9_surface.h"
 #include "platform/d3d9/gl_backend.h"
+#include "platform/win32/com_object.h"
 
 class D3D9Object;
 class D3D9StateBlock;
 class D3D9VertexBuffer;
 struct SDL_Window;
 
-class D3D9Device final : public IDirect3DDevice9 {
+class D3D9Device final : public ComObject<IDirect3DDevice9> {
 public:
     // Checks the arguments, makes the context and the device's own surfaces.
     static HRESULT Create(D3D9Object* d3d, UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviour,
                           D3DPRESENT_PARAMETERS* params, IDirect3DDevice9** device);
-
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     HRESULT TestCooperativeLevel() override;
     HRESULT GetDeviceCaps(D3DCAPS9* pCaps) override;
@@ -136,7 +134,6 @@ private:
         return state_;
     }
 
-    ULONG references_ = 1;
     D3D9Object* d3d_;
     UINT adapter_;
     D3DDEVTYPE type_;

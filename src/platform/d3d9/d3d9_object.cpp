@@ -58,21 +58,6 @@ D3D9Object* D3D9Object::Create()
     return object;
 }
 
-ULONG D3D9Object::AddRef()
-{
-    return ++references_;
-}
-
-ULONG D3D9Object::Release()
-{
-    if (references_ == 0)
-        return 0;
-    const ULONG left = --references_;
-    if (left == 0)
-        delete this;
-    return left;
-}
-
 bool D3D9Object::Offers(D3DDEVTYPE type) const
 {
     if (!driver_.usable)

@@ -9,6 +9,7 @@
 #include "platform/d3dx9/d3dx9.h"
 #include "platform/d3dx9/d3dx9_buffer.h"
 #include "platform/d3dx9/effect_parser.h"
+#include "platform/win32/com_object.h"
 
 namespace {
 
@@ -205,7 +206,7 @@ bool InDefaultPool(IDirect3DBaseTexture9* texture)
     return desc.Pool == D3DPOOL_DEFAULT;
 }
 
-class D3DXEffect final : public ID3DXEffect {
+class D3DXEffect final : public ComObject<ID3DXEffect> {
 public:
     D3DXEffect(IDirect3DDevice9* device, std::vector<ParameterValue> parameters,
                std::vector<CompiledTechnique> techniques)
@@ -218,16 +219,6 @@ public:
                 break;
             }
         }
-    }
-
-    ULONG AddRef() override { return ++references_; }
-    ULONG Release() override
-    {
-        const ULONG left = --references_;
-        if (left == 0) {
-            delete this;
-        }
-        return left;
     }
 
     D3DXHANDLE GetParameterByName(D3DXHANDLE parent, LPCSTR name) override
@@ -472,7 +463,6 @@ private:
         return E_NOTIMPL;
     }
 
-    ULONG references_ = 1;
     IDirect3DDevice9* device_;
     std::vector<ParameterValue> parameters_;
     std::vector<CompiledTechnique> techniques_;

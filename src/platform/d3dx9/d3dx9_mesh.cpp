@@ -4,27 +4,19 @@
 #include <numbers>
 #include <utility>
 
+#include "platform/win32/com_object.h"
+
 namespace {
 
 constexpr DWORD kSphereFvf = D3DFVF_XYZ | D3DFVF_NORMAL;
 
 // One subset (0) drawn from memory: the device copies the data at each draw,
 // so the mesh needs no device resources and survives resets as it is.
-class D3DXMesh final : public ID3DXMesh {
+class D3DXMesh final : public ComObject<ID3DXMesh> {
 public:
     D3DXMesh(IDirect3DDevice9* device, SphereGeometry geometry) : device_(device), geometry_(std::move(geometry))
     {
         device_->AddRef();
-    }
-
-    ULONG AddRef() override { return ++references_; }
-    ULONG Release() override
-    {
-        const ULONG left = --references_;
-        if (left == 0) {
-            delete this;
-        }
-        return left;
     }
 
     HRESULT DrawSubset(DWORD attribId) override
@@ -89,7 +81,6 @@ private:
         return D3D_OK;
     }
 
-    ULONG references_ = 1;
     IDirect3DDevice9* device_;
     SphereGeometry geometry_;
     bool vertexLocked_ = false;

@@ -1,6 +1,7 @@
 // ID3DXRenderToEnvMap for cube maps: each face is drawn straight into its
 // render-target face, with one depth buffer of the renderer's own.
 #include "platform/d3dx9/d3dx9.h"
+#include "platform/win32/com_object.h"
 
 namespace {
 
@@ -13,21 +14,11 @@ void ReleaseAndClear(T** object)
     }
 }
 
-class RenderToEnvMap final : public ID3DXRenderToEnvMap {
+class RenderToEnvMap final : public ComObject<ID3DXRenderToEnvMap> {
 public:
     RenderToEnvMap(IDirect3DDevice9* device, const D3DXRTE_DESC& desc) : device_(device), desc_(desc)
     {
         device_->AddRef();
-    }
-
-    ULONG AddRef() override { return ++references_; }
-    ULONG Release() override
-    {
-        const ULONG left = --references_;
-        if (left == 0) {
-            delete this;
-        }
-        return left;
     }
 
     HRESULT GetDevice(IDirect3DDevice9** device) override
@@ -147,7 +138,6 @@ private:
         ReleaseAndClear(&cube_);
     }
 
-    ULONG references_ = 1;
     IDirect3DDevice9* device_;
     D3DXRTE_DESC desc_;
     IDirect3DSurface9* depth_ = nullptr;

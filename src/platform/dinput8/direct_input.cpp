@@ -4,12 +4,13 @@
 #include "platform/dinput8/action_mapping.h"
 #include "platform/dinput8/device_discovery.h"
 #include "platform/dinput8/input_device.h"
+#include "platform/win32/com_object.h"
 
 namespace {
 
 constexpr Uint32 kJoystickSubsystems = SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER;
 
-class DirectInput final : public IDirectInput8A {
+class DirectInput final : public ComObject<IDirectInput8A> {
 public:
     // Joysticks are optional: without the subsystem the keyboard and mouse remain.
     DirectInput() : joysticksReady(SDL_InitSubSystem(kJoystickSubsystems) == 0) {}
@@ -24,16 +25,6 @@ public:
         AddRef();
         *object = static_cast<IDirectInput8A*>(this);
         return S_OK;
-    }
-
-    ULONG AddRef() override { return ++refCount; }
-
-    ULONG Release() override
-    {
-        const ULONG left = --refCount;
-        if (left == 0)
-            delete this;
-        return left;
     }
 
     HRESULT EnumDevicesBySemantics(LPCSTR, LPDIACTIONFORMATA format, LPDIENUMDEVICESBYSEMANTICSCBA callback, LPVOID ref,
@@ -84,7 +75,6 @@ private:
     }
 
     bool joysticksReady;
-    ULONG refCount = 1;
 };
 
 }  // namespace

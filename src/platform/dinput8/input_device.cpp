@@ -68,19 +68,6 @@ HRESULT InputDevice::QueryInterface(REFIID riid, void** object)
     return S_OK;
 }
 
-ULONG InputDevice::AddRef()
-{
-    return ++refCount;
-}
-
-ULONG InputDevice::Release()
-{
-    const ULONG left = --refCount;
-    if (left == 0)
-        delete this;
-    return left;
-}
-
 HRESULT InputDevice::GetProperty(REFGUID property, LPDIPROPHEADER header)
 {
     if (header == nullptr || !IsWholeDeviceDword(header))
