@@ -11,6 +11,7 @@
 #include "platform/d3d9/d3d9_surface.h"
 #include "platform/d3d9/gl_backend.h"
 #include "platform/win32/com_object.h"
+#include "platform/win32/debug_log.h"
 
 class D3D9Object;
 class D3D9StateBlock;
@@ -105,8 +106,9 @@ private:
     D3D9Device(D3D9Object* d3d, UINT adapter, D3DDEVTYPE type, DWORD behaviour, SDL_Window* window);
     ~D3D9Device();
 
-    HRESULT ValidatePresentParameters(D3DPRESENT_PARAMETERS* params) const;
-    HRESULT ApplyPresentParameters(const D3DPRESENT_PARAMETERS& params);
+    // `level`: how loudly a refusal is logged (a refused Reset always is).
+    HRESULT ValidatePresentParameters(D3DPRESENT_PARAMETERS* params, LogLevel level) const;
+    HRESULT ApplyPresentParameters(const D3DPRESENT_PARAMETERS& params, LogLevel level);
     void ReleaseOwnSurfaces();
     void CheckForLoss();
     D3D9Surface* SurfaceOf(IDirect3DSurface9* surface) const;

@@ -1,5 +1,6 @@
 #include "platform/d3d9/gl_backend.h"
 
+#include "platform/win32/debug_log.h"
 #include "platform/win32/loaded_libraries.h"
 
 #include <SDL2/SDL.h>
@@ -194,7 +195,7 @@ GLuint CompileShader(GLenum type, const std::string& source)
     if (!ok) {
         char log[1024] = {};
         GL(GetShaderInfoLog(shader, sizeof(log), nullptr, log));
-        SDL_LogError(SDL_LOG_CATEGORY_RENDER, "d3d9: fixed-function shader does not compile: %s", log);
+        LogLine(LogLevel::Always, "fixed-function shader does not compile: %s", log);
         GL(DeleteShader(shader));
         return 0;
     }
@@ -560,6 +561,9 @@ unsigned GlBackend::CompileProgram(const FixedFunctionKey& key)
     GLint ok = GL_FALSE;
     GL(GetProgramiv(program, GL_LINK_STATUS, &ok));
     if (!ok) {
+        char log[1024] = {};
+        GL(GetProgramInfoLog(program, sizeof(log), nullptr, log));
+        LogLine(LogLevel::Always, "fixed-function program does not link: %s", log);
         GL(DeleteProgram(program));
         return 0;
     }

@@ -10,6 +10,7 @@
 #include "platform/d3dx9/d3dx9_buffer.h"
 #include "platform/d3dx9/effect_parser.h"
 #include "platform/win32/com_object.h"
+#include "platform/win32/debug_log.h"
 
 namespace {
 
@@ -237,7 +238,8 @@ public:
     {
         const int index = FindParameter(handle);
         if (index < 0 || matrix == nullptr || parameters_[index].kind != EffectParameterKind::Matrix) {
-            return D3DERR_INVALIDCALL;
+            return Refuse(D3DERR_INVALIDCALL, __func__,
+                          "index < 0 || matrix == nullptr || parameters_[index].kind != EffectParameterKind::Matrix");
         }
         parameters_[index].matrix = *matrix;
         ApplyParameterToActivePass(index);
@@ -248,7 +250,8 @@ public:
     {
         const int index = FindParameter(handle);
         if (index < 0 || matrix == nullptr || parameters_[index].kind != EffectParameterKind::Matrix) {
-            return D3DERR_INVALIDCALL;
+            return Refuse(D3DERR_INVALIDCALL, __func__,
+                          "index < 0 || matrix == nullptr || parameters_[index].kind != EffectParameterKind::Matrix");
         }
         *matrix = parameters_[index].matrix;
         return D3D_OK;
@@ -258,7 +261,8 @@ public:
     {
         const int index = FindParameter(handle);
         if (index < 0 || parameters_[index].kind != EffectParameterKind::Texture) {
-            return D3DERR_INVALIDCALL;
+            return Refuse(D3DERR_INVALIDCALL, __func__,
+                          "index < 0 || parameters_[index].kind != EffectParameterKind::Texture");
         }
         if (texture != nullptr) {
             texture->AddRef();
@@ -273,7 +277,8 @@ public:
     {
         const int index = FindParameter(handle);
         if (index < 0 || texture == nullptr || parameters_[index].kind != EffectParameterKind::Texture) {
-            return D3DERR_INVALIDCALL;
+            return Refuse(D3DERR_INVALIDCALL, __func__,
+                          "index < 0 || texture == nullptr || parameters_[index].kind != EffectParameterKind::Texture");
         }
         *texture = parameters_[index].texture;
         if (*texture != nullptr) {
@@ -287,10 +292,10 @@ public:
     {
         const int index = FindTechnique(handle);
         if (index < 0 || begun_) {
-            return D3DERR_INVALIDCALL;
+            return Refuse(D3DERR_INVALIDCALL, __func__, "index < 0 || begun_");
         }
         if (techniques_[index].usesShaders) {
-            return E_NOTIMPL;
+            return Refuse(E_NOTIMPL, __func__, "techniques_[index].usesShaders");
         }
         technique_ = index;
         return D3D_OK;
@@ -304,7 +309,7 @@ public:
     HRESULT Begin(UINT* passes, DWORD flags) override
     {
         if (passes == nullptr || begun_ || technique_ < 0) {
-            return D3DERR_INVALIDCALL;
+            return Refuse(D3DERR_INVALIDCALL, __func__, "passes == nullptr || begun_ || technique_ < 0");
         }
         CompiledTechnique& technique = techniques_[technique_];
         savingState_ = (flags & D3DXFX_DONOTSAVESTATE) == 0;
@@ -324,7 +329,7 @@ public:
     HRESULT Pass(UINT pass) override
     {
         if (!begun_ || pass >= techniques_[technique_].passes.size()) {
-            return D3DERR_INVALIDCALL;
+            return Refuse(D3DERR_INVALIDCALL, __func__, "!begun_ || pass >= techniques_[technique_].passes.size()");
         }
         activePass_ = static_cast<int>(pass);
         HRESULT result = D3D_OK;
@@ -341,7 +346,7 @@ public:
     HRESULT End() override
     {
         if (!begun_) {
-            return D3DERR_INVALIDCALL;
+            return Refuse(D3DERR_INVALIDCALL, __func__, "!begun_");
         }
         IDirect3DStateBlock9* saved = techniques_[technique_].savedState;
         if (savingState_ && saved != nullptr) {
@@ -355,7 +360,7 @@ public:
     HRESULT GetDevice(IDirect3DDevice9** device) override
     {
         if (device == nullptr) {
-            return D3DERR_INVALIDCALL;
+            return Refuse(D3DERR_INVALIDCALL, __func__, "device == nullptr");
         }
         device_->AddRef();
         *device = device_;
@@ -460,7 +465,7 @@ private:
         case StateTarget::ShaderConstant:
             break;
         }
-        return E_NOTIMPL;
+        return Refuse(E_NOTIMPL, __func__, "shader constants are not emulated");
     }
 
     IDirect3DDevice9* device_;
@@ -513,10 +518,10 @@ HRESULT D3DXCreateEffect(IDirect3DDevice9* device, const void* sourceData, UINT 
         *compilationErrors = nullptr;
     }
     if (device == nullptr || sourceData == nullptr || effect == nullptr) {
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "device == nullptr || sourceData == nullptr || effect == nullptr");
     }
     if (pool != nullptr || (defines != nullptr && defines[0].Name != nullptr)) {
-        return E_NOTIMPL;
+        return Refuse(E_NOTIMPL, __func__, "pool != nullptr || (defines != nullptr && defines[0].Name != nullptr)");
     }
     // Texts handed over with their terminating zero are common; the zero is not part of the effect.
     std::string_view source(static_cast<const char*>(sourceData), sourceLength);
@@ -531,7 +536,8 @@ HRESULT D3DXCreateEffect(IDirect3DDevice9* device, const void* sourceData, UINT 
         if (compilationErrors != nullptr) {
             *compilationErrors = CreateD3DXBuffer(error.c_str(), static_cast<DWORD>(error.size() + 1));
         }
-        return D3DXERR_INVALIDDATA;
+        return Refuse(D3DXERR_INVALIDDATA, __func__,
+                      "!ParseEffectText(source, &text, &error) || !Compile(text, &parameters, &techniques, &error)");
     }
     *effect = new D3DXEffect(device, std::move(parameters), std::move(techniques));
     return D3D_OK;

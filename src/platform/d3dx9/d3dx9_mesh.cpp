@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/win32/com_object.h"
+#include "platform/win32/debug_log.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ public:
     HRESULT DrawSubset(DWORD attribId) override
     {
         if (vertexLocked_ || indexLocked_) {
-            return D3DERR_INVALIDCALL;
+            return Refuse(D3DERR_INVALIDCALL, __func__, "vertexLocked_ || indexLocked_");
         }
         if (attribId != 0) {
             return D3D_OK;
@@ -41,7 +42,7 @@ public:
     HRESULT GetDevice(IDirect3DDevice9** device) override
     {
         if (device == nullptr) {
-            return D3DERR_INVALIDCALL;
+            return Refuse(D3DERR_INVALIDCALL, __func__, "device == nullptr");
         }
         device_->AddRef();
         *device = device_;
@@ -65,7 +66,7 @@ private:
     static HRESULT Lock(bool* locked, void* bits, LPVOID* data)
     {
         if (data == nullptr || *locked) {
-            return D3DERR_INVALIDCALL;
+            return Refuse(D3DERR_INVALIDCALL, __func__, "data == nullptr || *locked");
         }
         *locked = true;
         *data = bits;
@@ -75,7 +76,7 @@ private:
     static HRESULT Unlock(bool* locked)
     {
         if (!*locked) {
-            return D3DERR_INVALIDCALL;
+            return Refuse(D3DERR_INVALIDCALL, __func__, "!*locked");
         }
         *locked = false;
         return D3D_OK;
@@ -138,11 +139,13 @@ HRESULT D3DXCreateSphere(IDirect3DDevice9* device, float radius, UINT slices, UI
     }
     if (adjacency != nullptr) {
         *adjacency = nullptr;
-        return E_NOTIMPL;
+        return Refuse(E_NOTIMPL, __func__, "adjacency != nullptr");
     }
     SphereGeometry geometry;
     if (device == nullptr || mesh == nullptr || !BuildSphereGeometry(radius, slices, stacks, &geometry)) {
-        return D3DERR_INVALIDCALL;
+        return Refuse(
+            D3DERR_INVALIDCALL, __func__,
+            "device == nullptr || mesh == nullptr || !BuildSphereGeometry(radius, slices, stacks, &geometry)");
     }
     *mesh = new D3DXMesh(device, std::move(geometry));
     return D3D_OK;

@@ -4,7 +4,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -219,9 +221,14 @@ struct LockCase {
 
 class BadCallTest : public DeviceTest, public ::testing::WithParamInterface<LockCase> {};
 
-TEST_P(BadCallTest, IsAnInvalidCall)
+TEST_P(BadCallTest, IsAnInvalidCallThatSaysWhyWhenAsked)
 {
+    setenv("QUIB_DEBUG", "1", 1);
+    testing::internal::CaptureStderr();
     EXPECT_EQ(GetParam().call(device), D3DERR_INVALIDCALL);
+    const std::string written = testing::internal::GetCapturedStderr();
+    unsetenv("QUIB_DEBUG");
+    EXPECT_NE(written.find(" refused (0x8876086C): "), std::string::npos) << written;
 }
 
 HRESULT WithManagedTexture(IDirect3DDevice9* device, const std::function<HRESULT(IDirect3DTexture9*)>& call)
@@ -394,7 +401,10 @@ TEST_F(DeviceTest, ResetRefusedWhileDefaultPoolObjectsLive)
     device->EndStateBlock(&block);
 
     D3DPRESENT_PARAMETERS params = WindowedParameters(window->Handle(), kSize, kSize);
+    testing::internal::CaptureStderr();
     EXPECT_EQ(device->Reset(&params), D3DERR_INVALIDCALL);
+    // Said without QUIB_DEBUG: a refused reset leaves the program without a device.
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("quib: Reset refused"), std::string::npos);
     EXPECT_EQ(device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
     EXPECT_EQ(buffer->Release(), 0u);
     EXPECT_EQ(device->Reset(&params), D3DERR_INVALIDCALL);
