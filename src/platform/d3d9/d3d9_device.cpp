@@ -753,12 +753,16 @@ HRESULT D3D9Device::SetFVF(DWORD FVF)
 
 HRESULT D3D9Device::SetVertexShader(IDirect3DVertexShader9* pShader)
 {
-    return pShader ? D3DERR_INVALIDCALL : D3D_OK;
+    if (pShader)
+        return Refuse(D3DERR_INVALIDCALL, __func__, "pShader is not null: only the fixed function is emulated");
+    return D3D_OK;
 }
 
 HRESULT D3D9Device::SetPixelShader(IDirect3DPixelShader9* pShader)
 {
-    return pShader ? D3DERR_INVALIDCALL : D3D_OK;
+    if (pShader)
+        return Refuse(D3DERR_INVALIDCALL, __func__, "pShader is not null: only the fixed function is emulated");
+    return D3D_OK;
 }
 
 HRESULT D3D9Device::SetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9* pStreamData, UINT OffsetInBytes,

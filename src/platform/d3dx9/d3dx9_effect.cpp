@@ -341,7 +341,12 @@ public:
     }
 
     // Parameters reach the device as they are set; nothing is left to commit.
-    HRESULT CommitChanges() override { return activePass_ < 0 ? D3DERR_INVALIDCALL : D3D_OK; }
+    HRESULT CommitChanges() override
+    {
+        if (activePass_ < 0)
+            return Refuse(D3DERR_INVALIDCALL, __func__, "activePass_ < 0");
+        return D3D_OK;
+    }
 
     HRESULT End() override
     {
