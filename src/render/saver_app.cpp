@@ -6,6 +6,7 @@
 #include "sim/pointer_input.h"
 #include "sim/step_frame.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -15,8 +16,6 @@ namespace {
 
 // The program's own action-map identifier; it only has to stay the same.
 constexpr GUID orlanActionMapGuid = {0x5126A3E1, 0x7C0B, 0x4E55, {0x9A, 0x3D, 0x21, 0x6F, 0x0B, 0xC4, 0x8E, 0x71}};
-
-constexpr DWORD genreOrlan = 0x24000000;
 
 // Dead zone of 5 percent of the axis range; the device's state record.
 HRESULT DeviceAdded(InputDeviceEntry* entry, const DIDEVICEINSTANCEA*, void*)
@@ -56,11 +55,11 @@ private:
 
 }  // namespace
 
-InputDeviceManager* SetUpInputDevices(HWND window, void* application)
+void FillSceneActionFormat(DIACTIONA actions[8], DIACTIONFORMATA* format)
 {
-    static DIACTIONA actions[8] = {
-        {1, 0x24008201, 0, {"Rotate left/right"}, {}, 0, 0},
-        {2, 0x24010202, 0, {"Rotate up/down"}, {}, 0, 0},
+    const DIACTIONA table[8] = {
+        {1, DIAXIS_2DCONTROL_LATERAL, 0, {"Rotate left/right"}, {}, 0, 0},
+        {2, DIAXIS_2DCONTROL_MOVE, 0, {"Rotate up/down"}, {}, 0, 0},
         {3, DIKEYBOARD_LEFT, 0, {"Rotate left"}, {}, 0, 0},
         {4, DIKEYBOARD_RIGHT, 0, {"Rotate right"}, {}, 0, 0},
         {5, DIKEYBOARD_UP, 0, {"Rotate up"}, {}, 0, 0},
@@ -68,21 +67,29 @@ InputDeviceManager* SetUpInputDevices(HWND window, void* application)
         {8, DIKEYBOARD_F2, DIA_APPFIXED, {"Configure Display"}, {}, 0, 0},
         {7, DIKEYBOARD_F3, DIA_APPFIXED, {"Configure Input"}, {}, 0, 0},
     };
-    DIACTIONFORMATA format{};
-    format.dwSize = sizeof(DIACTIONFORMATA);
-    format.dwActionSize = sizeof(DIACTIONA);
-    format.dwDataSize = 8 * sizeof(DWORD);
-    format.dwNumActions = 8;
-    format.rgoAction = actions;
-    format.guidActionMap = orlanActionMapGuid;
-    format.dwGenre = genreOrlan;
-    format.dwBufferSize = 16;
-    format.lAxisMin = -100;
-    format.lAxisMax = 100;
-    format.hInstString = nullptr;
-    format.ftTimeStamp = {};
-    format.dwCRC = 0;
-    std::strcpy(format.tszActionMap, "Orlan Game");
+    std::copy(std::begin(table), std::end(table), actions);
+    *format = {};
+    format->dwSize = sizeof(DIACTIONFORMATA);
+    format->dwActionSize = sizeof(DIACTIONA);
+    format->dwDataSize = 8 * sizeof(DWORD);
+    format->dwNumActions = 8;
+    format->rgoAction = actions;
+    format->guidActionMap = orlanActionMapGuid;
+    format->dwGenre = DIVIRTUAL_CAD_2DCONTROL;
+    format->dwBufferSize = 16;
+    format->lAxisMin = -100;
+    format->lAxisMax = 100;
+    format->hInstString = nullptr;
+    format->ftTimeStamp = {};
+    format->dwCRC = 0;
+    std::strcpy(format->tszActionMap, "Orlan Game");
+}
+
+InputDeviceManager* SetUpInputDevices(HWND window, void* application)
+{
+    static DIACTIONA actions[8];
+    DIACTIONFORMATA format;
+    FillSceneActionFormat(actions, &format);
 
     auto* manager = new (std::nothrow) InputDeviceManager;
     if (manager != nullptr)

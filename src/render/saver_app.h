@@ -52,6 +52,10 @@ private:
 // Size of the state record the application keeps per input device.
 constexpr size_t inputDeviceStateBytes = 24;
 
+// The "Orlan Game" action map: two axes and six keys, written into `actions`,
+// which the format points at (DirectInput writes its mapping back there).
+void FillSceneActionFormat(DIACTIONA actions[8], DIACTIONFORMATA* format);
+
 // Registers the "Orlan Game" action map for the window and keeps the devices
 // found for it; the manager is returned even when DirectInput is unavailable.
 InputDeviceManager* SetUpInputDevices(HWND window, void* application);

@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr float kTwoPi = 6.28318531f;
 
 // Yaw rotation of a horizontal point; drops y.

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr float kRestAngle = 0.15707964f;   // 9 degrees
 constexpr float kSpreadAngle = 1.7278759f;  // 99 degrees
 constexpr float kTenthDegree = 0.0017453292f;

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-
 // Signed angle about the vertical from the goal direction to the present one,
 // beyond +-90 degrees when the joint is folded back past its goal.
 float AngleFromGoal(const Vec3& goal, const Vec3& now)

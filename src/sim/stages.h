@@ -22,6 +22,7 @@ struct StepLocals {
 };
 
 inline constexpr float kStepSeconds = 0.016666668f;
+inline constexpr float kPi = 3.14159265f;
 
 // The simulation's normalise: zero stays zero.
 inline Vec3 Unit(const Vec3& v)

@@ -1,4 +1,5 @@
 #include "framework/input_device_manager.h"
+#include "platform/win32/com_object.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +8,9 @@
 namespace {
 
 // Stands for the game controllers this machine does not have.
-class ScriptedInputDevice : public IDirectInputDevice8A {
+class ScriptedInputDevice : public ComObject<IDirectInputDevice8A> {
 public:
     HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
-    ULONG AddRef() override { return ++refs; }
-    ULONG Release() override { return --refs; }
     HRESULT GetProperty(REFGUID, LPDIPROPHEADER) override { return E_NOTIMPL; }
     HRESULT SetProperty(REFGUID, LPCDIPROPHEADER header) override
     {
@@ -32,7 +31,6 @@ public:
         return setActionMapResult;
     }
 
-    ULONG refs = 1;
     DWORD cooperativeFlags = 0;
     DWORD deadZone = 0;
     std::string mapName;
@@ -66,13 +64,13 @@ TEST(InputDeviceManagerTest, EleventhDeviceGrowsTheArrayByTen)
         EXPECT_EQ(manager.entryCount, 11u);
         EXPECT_EQ(manager.entryCapacity, 20u);
         for (ScriptedInputDevice& device : devices) {
-            EXPECT_EQ(device.refs, 2u) << "the manager holds one reference";
+            EXPECT_EQ(device.RefCount(), 2u) << "the manager holds one reference";
             EXPECT_EQ(device.cooperativeFlags, static_cast<DWORD>(DISCL_NONEXCLUSIVE | DISCL_FOREGROUND));
         }
         FreeRecords(manager);
     }
     for (ScriptedInputDevice& device : devices)
-        EXPECT_EQ(device.refs, 1u) << "the manager releases what it kept";
+        EXPECT_EQ(device.RefCount(), 1u) << "the manager releases what it kept";
 }
 
 TEST(InputDeviceManagerTest, DeviceRefusingTheMapIsNotKept)
@@ -84,7 +82,7 @@ TEST(InputDeviceManagerTest, DeviceRefusingTheMapIsNotKept)
     EXPECT_EQ(manager.AddDevice(nullptr, &refusing), DIERR_INVALIDPARAM);
     EXPECT_EQ(manager.AddDevice(nullptr, nullptr), E_INVALIDARG);
     EXPECT_EQ(manager.entryCount, 0u);
-    EXPECT_EQ(refusing.refs, 1u);
+    EXPECT_EQ(refusing.RefCount(), 1u);
 
     InputDeviceEntry* entries = nullptr;
     DWORD count = 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/d3d9/d3d9.h"
+#include "platform/win32/com_object.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,17 +12,9 @@
 #include <memory>
 #include <vector>
 
-class ScriptedVertexBuffer : public IDirect3DVertexBuffer9 {
+class ScriptedVertexBuffer : public ComObject<IDirect3DVertexBuffer9> {
 public:
     explicit ScriptedVertexBuffer(UINT length) : bytes(length) {}
-    ULONG AddRef() override { return ++refs; }
-    ULONG Release() override
-    {
-        ULONG left = --refs;
-        if (left == 0)
-            delete this;
-        return left;
-    }
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
     HRESULT Lock(UINT, UINT, void** data, DWORD flags) override
     {
@@ -33,20 +26,11 @@ public:
 
     std::vector<unsigned char> bytes;
     std::vector<DWORD> lockFlags;
-    ULONG refs = 1;
 };
 
-class ScriptedTexture : public IDirect3DTexture9 {
+class ScriptedTexture : public ComObject<IDirect3DTexture9> {
 public:
     ScriptedTexture(UINT width, UINT height) : width(width), height(height), texels(size_t(width) * height) {}
-    ULONG AddRef() override { return ++refs; }
-    ULONG Release() override
-    {
-        ULONG left = --refs;
-        if (left == 0)
-            delete this;
-        return left;
-    }
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
     DWORD GetLevelCount() override { return 1; }
     HRESULT GetLevelDesc(UINT, D3DSURFACE_DESC* desc) override
@@ -67,35 +51,17 @@ public:
 
     UINT width, height;
     std::vector<WORD> texels;
-    ULONG refs = 1;
 };
 
-class ScriptedStateBlock : public IDirect3DStateBlock9 {
+class ScriptedStateBlock : public ComObject<IDirect3DStateBlock9> {
 public:
-    ULONG AddRef() override { return ++refs; }
-    ULONG Release() override
-    {
-        ULONG left = --refs;
-        if (left == 0)
-            delete this;
-        return left;
-    }
     HRESULT Capture() override { return D3D_OK; }
     HRESULT Apply() override { return D3D_OK; }
-    ULONG refs = 1;
 };
 
-class ScriptedSurface : public IDirect3DSurface9 {
+class ScriptedSurface : public ComObject<IDirect3DSurface9> {
 public:
     explicit ScriptedSurface(const D3DSURFACE_DESC& desc) : desc(desc) {}
-    ULONG AddRef() override { return ++refs; }
-    ULONG Release() override
-    {
-        ULONG left = --refs;
-        if (left == 0)
-            delete this;
-        return left;
-    }
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_SURFACE; }
     HRESULT GetDesc(D3DSURFACE_DESC* out) override
     {
@@ -103,13 +69,12 @@ public:
         return D3D_OK;
     }
     D3DSURFACE_DESC desc;
-    ULONG refs = 1;
 };
 
 // A device that accepts every call and remembers resets, presents and draws.
 // It is owned by whoever holds references to it; the test keeps one more when
 // it wants to look after the program released it.
-class ScriptedDevice : public IDirect3DDevice9 {
+class ScriptedDevice : public ComObject<IDirect3DDevice9> {
 public:
     struct Draw {
         UINT primitiveCount;
@@ -122,14 +87,6 @@ public:
         caps.MaxTextureHeight = 4096;
     }
 
-    ULONG AddRef() override { return ++refs; }
-    ULONG Release() override
-    {
-        ULONG left = --refs;
-        if (left == 0)
-            delete this;
-        return left;
-    }
     HRESULT TestCooperativeLevel() override { return cooperativeLevel; }
     HRESULT GetDeviceCaps(D3DCAPS9* out) override
     {
@@ -251,11 +208,10 @@ public:
     ScriptedTexture* lastTexture = nullptr;
     ScriptedVertexBuffer* stream = nullptr;
     std::vector<Draw> draws;
-    ULONG refs = 1;
 };
 
 // Adapters, modes and device kinds as a test describes them.
-class ScriptedDirect3D : public IDirect3D9 {
+class ScriptedDirect3D : public ComObject<IDirect3D9> {
 public:
     struct DeviceKind {
         D3DDEVTYPE type;
@@ -286,8 +242,6 @@ public:
         return caps;
     }
 
-    ULONG AddRef() override { return ++refs; }
-    ULONG Release() override { return --refs; }
     UINT GetAdapterCount() override { return static_cast<UINT>(adapters.size()); }
     HRESULT GetAdapterIdentifier(UINT, DWORD, D3DADAPTER_IDENTIFIER9* id) override
     {
@@ -357,7 +311,6 @@ public:
     std::function<bool(D3DDEVTYPE)> failCreation;
     std::vector<Creation> creations;
     ScriptedDevice* lastDevice = nullptr;
-    ULONG refs = 1;
 
 private:
     std::vector<D3DDISPLAYMODE> ModesIn(UINT adapter, D3DFORMAT format)

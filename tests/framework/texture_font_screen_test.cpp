@@ -1,8 +1,7 @@
 // The font drawn by the real device into a real window, read back.
 #include "framework/texture_font.h"
 
-#include "platform/d3d9/d3d9_test_hooks.h"
-#include "platform/win32/windows.h"
+#include "device_test.h"
 
 #include <gtest/gtest.h>
 
@@ -10,52 +9,10 @@
 
 namespace {
 
-LRESULT CALLBACK PlainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcA(hwnd, message, wParam, lParam);
-}
-
-class TextureFontScreenTest : public ::testing::Test {
+// No depth buffer: the font draws pre-transformed quads only.
+class TextureFontScreenTest : public DeviceTest {
 protected:
-    void SetUp() override
-    {
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = PlainWindowProc;
-        windowClass.lpszClassName = "TextureFontScreenTest";
-        RegisterClassA(&windowClass);
-        window = CreateWindowExA(0, "TextureFontScreenTest", "font", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 320, 120,
-                                 nullptr, nullptr, nullptr, nullptr);
-        ASSERT_NE(window, nullptr);
-        d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        ASSERT_NE(d3d, nullptr);
-        RECT client;
-        GetClientRect(window, &client);
-        D3DPRESENT_PARAMETERS params{};
-        params.BackBufferWidth = static_cast<UINT>(client.right);
-        params.BackBufferHeight = static_cast<UINT>(client.bottom);
-        params.BackBufferFormat = D3DFMT_X8R8G8B8;
-        params.BackBufferCount = 1;
-        params.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        params.hDeviceWindow = window;
-        params.Windowed = TRUE;
-        params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &params, &device),
-                  D3D_OK);
-    }
-    void TearDown() override
-    {
-        if (device != nullptr)
-            device->Release();
-        if (d3d != nullptr)
-            d3d->Release();
-        if (window != nullptr)
-            DestroyWindow(window);
-        UnregisterClassA("TextureFontScreenTest", nullptr);
-    }
-
-    HWND window = nullptr;
-    IDirect3D9* d3d = nullptr;
-    IDirect3DDevice9* device = nullptr;
+    TextureFontScreenTest() : DeviceTest({320, 120, D3DFMT_UNKNOWN, D3DCREATE_SOFTWARE_VERTEXPROCESSING}) {}
 };
 
 TEST_F(TextureFontScreenTest, YellowTextLandsAtTheTopLeft)
@@ -69,14 +26,9 @@ TEST_F(TextureFontScreenTest, YellowTextLandsAtTheTopLeft)
     ASSERT_EQ(font.DrawString(2.0f, 0.0f, 0xFFFFFF00, "59.94 fps (1280x1024)"), S_OK);
     device->EndScene();
 
-    IDirect3DSurface9* backBuffer = nullptr;
-    ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
-    D3DSURFACE_DESC desc{};
-    backBuffer->GetDesc(&desc);
-    std::vector<D3DCOLOR> pixels;
-    RECT all{0, 0, static_cast<LONG>(desc.Width), static_cast<LONG>(desc.Height)};
-    ASSERT_EQ(D3D9TestReadPixels(device, backBuffer, all, &pixels), D3D_OK);
-    backBuffer->Release();
+    const std::vector<D3DCOLOR> pixels = ReadBackBuffer();
+    const D3DSURFACE_DESC& desc = test->backBuffer;
+    ASSERT_EQ(pixels.size(), size_t{desc.Width} * desc.Height);
 
     int yellow = 0, strayOutside = 0, left = 1000, right = -1, bottom = -1;
     for (UINT y = 0; y < desc.Height; ++y) {

@@ -114,24 +114,9 @@ TEST(CubeMap, IsRefusedOnADeviceWithoutCubeTextures)
 }
 
 // The hooks as the framework calls them, on a real device.
-class SaverAppHooks : public testing::Test {
+class SaverAppHooks : public SaverAppOnDevice {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NE(window.device, nullptr);
-        app.device = window.device;
-        app.window = window.window;
-        app.caps = window.caps;
-        app.backBufferDesc = window.backBuffer;
-    }
-    void TearDown() override
-    {
-        app.ReleaseVolatileObjects();
-        app.DestroyDeviceObjects();
-        app.device = nullptr;
-    }
-    DeviceWindow window{200, 100};
-    SaverApp app;
+    SaverAppHooks() : SaverAppOnDevice(200, 100) {}
 };
 
 TEST_F(SaverAppHooks, CreateAndAcquireMakeEveryObjectAndReleaseTwiceIsHarmless)

@@ -152,15 +152,15 @@ TEST_F(RecordedFrame, WhoseSceneCannotBeginSucceedsWithoutDrawing)
 }
 
 // A whole frame on a real device, the camera placed by hand.
-class RealFrame : public testing::Test {
+class RealFrame : public SaverAppOnDevice {
 protected:
+    RealFrame() : SaverAppOnDevice(320, 240) {}
+
     void SetUp() override
     {
-        ASSERT_NE(window.device, nullptr);
-        app.device = window.device;
-        app.window = window.window;
-        app.caps = window.caps;
-        app.backBufferDesc = window.backBuffer;
+        SaverAppOnDevice::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_EQ(app.CreateDeviceObjects(), S_OK);
         ASSERT_EQ(app.AcquireVolatileObjects(), S_OK);
 
@@ -181,14 +181,6 @@ protected:
         sceneState.userInteracting = 0;
         sceneState.showStats = 0;
     }
-    void TearDown() override
-    {
-        app.ReleaseVolatileObjects();
-        app.DestroyDeviceObjects();
-        app.device = nullptr;
-    }
-    DeviceWindow window{320, 240};
-    SaverApp app;
 };
 
 TEST_F(RealFrame, RoomFillsThePictureAndTheCreatureIsTintedUntilTheUserHoldsIt)

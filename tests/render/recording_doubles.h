@@ -6,6 +6,7 @@
 
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3dx9/d3dx9.h"
+#include "platform/win32/com_object.h"
 
 #include <string>
 #include <vector>
@@ -29,13 +30,11 @@ struct LoggedCall {
 
 using CallLog = std::vector<LoggedCall>;
 
-class RecordingDevice final : public IDirect3DDevice9 {
+class RecordingDevice final : public ComObject<IDirect3DDevice9> {
 public:
     explicit RecordingDevice(CallLog& log) : log(log) {}
     HRESULT beginSceneResult = S_OK;
 
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 1; }
     HRESULT TestCooperativeLevel() override { return S_OK; }
     HRESULT GetDeviceCaps(D3DCAPS9*) override { return S_OK; }
     void SetCursorPosition(int, int, DWORD) override {}
@@ -164,12 +163,10 @@ private:
     CallLog& log;
 };
 
-class RecordingEffect final : public ID3DXEffect {
+class RecordingEffect final : public ComObject<ID3DXEffect> {
 public:
     RecordingEffect(CallLog& log, UINT passes) : log(log), passes(passes) {}
 
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 1; }
     D3DXHANDLE GetParameterByName(D3DXHANDLE, LPCSTR name) override { return name; }
     D3DXHANDLE GetTechniqueByName(LPCSTR name) override { return name; }
     HRESULT SetMatrix(D3DXHANDLE parameter, const D3DXMATRIX* matrix) override
@@ -224,12 +221,10 @@ private:
     UINT passes;
 };
 
-class RecordingMesh final : public ID3DXMesh {
+class RecordingMesh final : public ComObject<ID3DXMesh> {
 public:
     explicit RecordingMesh(CallLog& log) : log(log) {}
 
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 1; }
     HRESULT DrawSubset(DWORD subset) override
     {
         LoggedCall call{"mesh.DrawSubset"};
@@ -251,12 +246,10 @@ private:
     CallLog& log;
 };
 
-class RecordingEnvMapRenderer final : public ID3DXRenderToEnvMap {
+class RecordingEnvMapRenderer final : public ComObject<ID3DXRenderToEnvMap> {
 public:
     RecordingEnvMapRenderer(CallLog& log, HRESULT beginResult) : log(log), beginResult(beginResult) {}
 
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 1; }
     HRESULT GetDevice(IDirect3DDevice9**) override { return E_NOTIMPL; }
     HRESULT GetDesc(D3DXRTE_DESC*) override { return E_NOTIMPL; }
     HRESULT BeginCube(IDirect3DCubeTexture9* cube) override

@@ -94,6 +94,38 @@ TEST(TraceTool, SameSeedGivesTheSameBytesAndTheCreatureSwims)
     EXPECT_NE(rows[0][22], rows.back()[22]);
 }
 
+// Seed 1 as the simulation swims it: GCC at -O0 and -O2 and Clang at -O2 print
+// the same digits, so the tolerances only leave room for rounding in another
+// maths library. A change that moves every run alike fails here.
+TEST(TraceTool, SeedOneSwimsWhereItAlwaysHas)
+{
+    struct Pinned {
+        size_t frame;
+        double position[3];
+        double heading[3];
+        double hue;
+    };
+    const Pinned pinned[] = {
+        {60, {0.0509029888, 8.34074453e-05, 0.0313353054}, {-0.0351537615, 0.0100110108, 0.999331832}, 322.467272},
+        {600, {-45.8310814, 13.2195244, -21.2638302}, {-0.500122011, 0.19274956, -0.844230771}, 322.467272},
+        {1800, {-110.179588, 31.3238506, -68.9111252}, {-0.900143862, 0.2099922, -0.381633788}, 57.0365032},
+        {3600, {-107.495064, -8.34609413, -14.1230125}, {0.73611629, -0.562346876, 0.37669459}, 202.626579},
+    };
+    const ToolRun run = RunTool("quib-trace", "--seed 1 --frames 3600");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto rows = ParseFrames(run.out);
+    ASSERT_EQ(rows.size(), 3600u);
+    for (const Pinned& p : pinned) {
+        SCOPED_TRACE(p.frame);
+        const std::vector<double>& row = rows[p.frame - 1];
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(row[2 + axis], p.position[axis], 1e-3);
+            EXPECT_NEAR(row[5 + axis], p.heading[axis], 1e-4);
+        }
+        EXPECT_NEAR(row[22], p.hue, 1e-3);
+    }
+}
+
 TEST(TraceTool, VerticesFollowTheLastFrame)
 {
     const ToolRun run = RunTool("quib-trace", "--seed 3 --frames 2 --vertices");

@@ -1,6 +1,7 @@
 #include "platform/d3d9/d3d9_cube_texture.h"
 
 #include "platform/d3d9/d3d9_device.h"
+#include "platform/win32/debug_log.h"
 
 D3D9CubeTexture::D3D9CubeTexture(D3D9Device* device, UINT edgeLength, UINT levels, DWORD usage, D3DFORMAT format,
                                  D3DPOOL pool)
@@ -29,7 +30,7 @@ D3D9CubeTexture::~D3D9CubeTexture()
 HRESULT D3D9CubeTexture::GetLevelDesc(UINT Level, D3DSURFACE_DESC* pDesc)
 {
     if (Level >= levels_ || !pDesc)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "Level >= levels_ || !pDesc");
     *pDesc = surfaces_[Level]->Desc();
     return D3D_OK;
 }
@@ -37,7 +38,8 @@ HRESULT D3D9CubeTexture::GetLevelDesc(UINT Level, D3DSURFACE_DESC* pDesc)
 HRESULT D3D9CubeTexture::GetCubeMapSurface(D3DCUBEMAP_FACES FaceType, UINT Level, IDirect3DSurface9** ppCubeMapSurface)
 {
     if (FaceType > D3DCUBEMAP_FACE_NEGATIVE_Z || Level >= levels_ || !ppCubeMapSurface)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__,
+                      "FaceType > D3DCUBEMAP_FACE_NEGATIVE_Z || Level >= levels_ || !ppCubeMapSurface");
     *ppCubeMapSurface = surfaces_[FaceType * levels_ + Level].get();
     (*ppCubeMapSurface)->AddRef();
     return D3D_OK;

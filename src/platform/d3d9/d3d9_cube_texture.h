@@ -9,14 +9,12 @@
 #include "platform/d3d9/d3d9_device_child.h"
 #include "platform/d3d9/d3d9_surface.h"
 
-class D3D9CubeTexture final : public IDirect3DCubeTexture9, public DeviceChild {
+class D3D9CubeTexture final : public ComObject<IDirect3DCubeTexture9>, public DeviceChild {
 public:
     // Arguments are checked by the device.
     D3D9CubeTexture(D3D9Device* device, UINT edgeLength, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool);
     ~D3D9CubeTexture() override;
 
-    ULONG AddRef() override { return AddRefChild(); }
-    ULONG Release() override { return ReleaseChild(); }
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_CUBETEXTURE; }
     DWORD GetLevelCount() override { return levels_; }
     HRESULT GetLevelDesc(UINT Level, D3DSURFACE_DESC* pDesc) override;

@@ -13,6 +13,7 @@
 #include "platform/d3d9/d3d9_texture.h"
 #include "platform/d3d9/d3d9_vertex_buffer.h"
 #include "platform/win32/native_window.h"
+#include "platform/win32/debug_log.h"
 
 namespace {
 
@@ -60,17 +61,20 @@ HRESULT D3D9Device::Create(D3D9Object* d3d, UINT adapter, D3DDEVTYPE type, HWND 
                                           D3DCREATE_MIXED_VERTEXPROCESSING);
     if (processing != D3DCREATE_SOFTWARE_VERTEXPROCESSING && processing != D3DCREATE_HARDWARE_VERTEXPROCESSING &&
         processing != D3DCREATE_MIXED_VERTEXPROCESSING)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__,
+                      "processing != D3DCREATE_SOFTWARE_VERTEXPROCESSING && processing != "
+                      "D3DCREATE_HARDWARE_VERTEXPROCESSING && processing != D3DCREATE_MIXED_VERTEXPROCESSING");
     const HWND windowHandle = params->hDeviceWindow ? params->hDeviceWindow : focusWindow;
     SDL_Window* window = windowHandle ? SdlWindowOf(windowHandle) : nullptr;
     if (!window)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "!window");
 
     D3D9Device* created = new D3D9Device(d3d, adapter, type, behaviour, window);
-    HRESULT hr = created->ValidatePresentParameters(params);
+    HRESULT hr = created->ValidatePresentParameters(params, LogLevel::Debug);
     if (SUCCEEDED(hr)) {
         created->backend_ = GlBackend::Create(window);
-        hr = created->backend_ ? created->ApplyPresentParameters(*params) : D3DERR_NOTAVAILABLE;
+        hr = created->backend_ ? created->ApplyPresentParameters(*params, LogLevel::Debug)
+                               : Refuse(D3DERR_NOTAVAILABLE, __func__, "no OpenGL context for the window");
     }
     if (FAILED(hr)) {
         created->Release();
@@ -98,35 +102,27 @@ D3D9Device::~D3D9Device()
     d3d_->Release();
 }
 
-ULONG D3D9Device::AddRef()
-{
-    return ++references_;
-}
-
-ULONG D3D9Device::Release()
-{
-    if (references_ == 0)
-        return 0;
-    const ULONG left = --references_;
-    if (left == 0)
-        delete this;
-    return left;
-}
-
-HRESULT D3D9Device::ValidatePresentParameters(D3DPRESENT_PARAMETERS* p) const
+HRESULT D3D9Device::ValidatePresentParameters(D3DPRESENT_PARAMETERS* p, LogLevel level) const
 {
     if (p->SwapEffect < D3DSWAPEFFECT_DISCARD || p->SwapEffect > D3DSWAPEFFECT_COPY || p->BackBufferCount > 1 ||
         p->MultiSampleType != D3DMULTISAMPLE_NONE)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__,
+                      "p->SwapEffect < D3DSWAPEFFECT_DISCARD || p->SwapEffect > D3DSWAPEFFECT_COPY || "
+                      "p->BackBufferCount > 1 || p->MultiSampleType != D3DMULTISAMPLE_NONE",
+                      level);
     if (p->EnableAutoDepthStencil && !IsDepthStencilFormat(p->AutoDepthStencilFormat))
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__,
+                      "p->EnableAutoDepthStencil && !IsDepthStencilFormat(p->AutoDepthStencilFormat)", level);
     if (p->Windowed) {
         if (p->FullScreen_RefreshRateInHz != 0)
-            return D3DERR_INVALIDCALL;
+            return Refuse(D3DERR_INVALIDCALL, __func__, "p->FullScreen_RefreshRateInHz != 0", level);
         if (p->PresentationInterval != D3DPRESENT_INTERVAL_DEFAULT &&
             p->PresentationInterval != D3DPRESENT_INTERVAL_ONE &&
             p->PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE)
-            return D3DERR_INVALIDCALL;
+            return Refuse(D3DERR_INVALIDCALL, __func__,
+                          "p->PresentationInterval != D3DPRESENT_INTERVAL_DEFAULT && p->PresentationInterval != "
+                          "D3DPRESENT_INTERVAL_ONE && p->PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE",
+                          level);
         if (p->BackBufferFormat == D3DFMT_UNKNOWN)
             p->BackBufferFormat = D3DFMT_X8R8G8B8;
         // A zero size takes the window's.
@@ -147,22 +143,27 @@ HRESULT D3D9Device::ValidatePresentParameters(D3DPRESENT_PARAMETERS* p) const
         case D3DPRESENT_INTERVAL_IMMEDIATE:
             break;
         default:
-            return D3DERR_INVALIDCALL;
+            return Refuse(D3DERR_INVALIDCALL, __func__,
+                          "PresentationInterval is not one of the D3DPRESENT_INTERVAL values", level);
         }
         SDL_DisplayMode mode;
         if (!d3d_->FindMode(adapter_, p->BackBufferWidth, p->BackBufferHeight, p->FullScreen_RefreshRateInHz,
                             d3d_->DisplayFormat(adapter_), &mode))
-            return D3DERR_INVALIDCALL;
+            return Refuse(D3DERR_INVALIDCALL, __func__,
+                          "no full-screen mode of that size and refresh in the desktop's format", level);
     }
     if (!IsRenderTargetFormat(p->BackBufferFormat) || p->BackBufferWidth > d3d_->MaxTextureSize() ||
         p->BackBufferHeight > d3d_->MaxTextureSize())
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__,
+                      "!IsRenderTargetFormat(p->BackBufferFormat) || p->BackBufferWidth > d3d_->MaxTextureSize() || "
+                      "p->BackBufferHeight > d3d_->MaxTextureSize()",
+                      level);
     if (p->BackBufferCount == 0)
         p->BackBufferCount = 1;
     return D3D_OK;
 }
 
-HRESULT D3D9Device::ApplyPresentParameters(const D3DPRESENT_PARAMETERS& p)
+HRESULT D3D9Device::ApplyPresentParameters(const D3DPRESENT_PARAMETERS& p, LogLevel level)
 {
     ReleaseOwnSurfaces();
     if (!p.Windowed) {
@@ -185,7 +186,7 @@ HRESULT D3D9Device::ApplyPresentParameters(const D3DPRESENT_PARAMETERS& p)
                 SDL_SetWindowDisplayMode(window_, &mode) || SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN);
         }
         if (failed)
-            return D3DERR_NOTAVAILABLE;
+            return Refuse(D3DERR_NOTAVAILABLE, __func__, SDL_GetError(), level);
         fullScreen_ = true;
     } else if (fullScreen_) {
         SDL_SetWindowFullscreen(window_, 0);
@@ -284,7 +285,7 @@ HRESULT D3D9Device::TestCooperativeLevel()
 HRESULT D3D9Device::Reset(D3DPRESENT_PARAMETERS* pPresentationParameters)
 {
     if (!pPresentationParameters || recording_)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "!pPresentationParameters || recording_", LogLevel::Always);
     if (status_ == Status::Lost && TestCooperativeLevel() == D3DERR_DEVICELOST)
         return D3DERR_DEVICELOST;
     // Everything in the default pool, and every reference to the device's own
@@ -293,12 +294,13 @@ HRESULT D3D9Device::Reset(D3DPRESENT_PARAMETERS* pPresentationParameters)
         (backBuffer_ && backBuffer_->HeldByApplication() > 0) || (autoDepth_ && autoDepth_->HeldByApplication() > 0);
     if (resetBlockers_ > 0 || surfacesHeld) {
         status_ = Status::NotReset;
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "resetBlockers_ > 0 || surfacesHeld", LogLevel::Always);
     }
     D3DPRESENT_PARAMETERS params = *pPresentationParameters;
-    HRESULT hr = ValidatePresentParameters(&params);
+    // A refused reset leaves the program without a device: always say why.
+    HRESULT hr = ValidatePresentParameters(&params, LogLevel::Always);
     if (SUCCEEDED(hr))
-        hr = ApplyPresentParameters(params);
+        hr = ApplyPresentParameters(params, LogLevel::Always);
     if (FAILED(hr)) {
         status_ = Status::NotReset;
         return hr;
@@ -331,7 +333,8 @@ HRESULT D3D9Device::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND
                             const RGNDATA* pDirtyRegion)
 {
     if (pSourceRect || pDestRect || hDestWindowOverride || pDirtyRegion || inScene_)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__,
+                      "pSourceRect || pDestRect || hDestWindowOverride || pDirtyRegion || inScene_");
     CheckForLoss();
     if (status_ != Status::Operational)
         return D3DERR_DEVICELOST;
@@ -354,7 +357,8 @@ HRESULT D3D9Device::GetBackBuffer(UINT iSwapChain, UINT iBackBuffer, D3DBACKBUFF
                                   IDirect3DSurface9** ppBackBuffer)
 {
     if (!ppBackBuffer || iSwapChain != 0 || iBackBuffer != 0 || Type != D3DBACKBUFFER_TYPE_MONO)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__,
+                      "!ppBackBuffer || iSwapChain != 0 || iBackBuffer != 0 || Type != D3DBACKBUFFER_TYPE_MONO");
     backBuffer_->AddRef();
     *ppBackBuffer = backBuffer_.get();
     return D3D_OK;
@@ -366,21 +370,24 @@ HRESULT D3D9Device::CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Us
                                   IDirect3DTexture9** ppTexture, HANDLE* pSharedHandle)
 {
     if (!ppTexture)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "!ppTexture");
     *ppTexture = nullptr;
     const UINT maxSize = d3d_->MaxTextureSize();
     if (pSharedHandle || Width == 0 || Height == 0 || Width > maxSize || Height > maxSize)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__,
+                      "pSharedHandle || Width == 0 || Height == 0 || Width > maxSize || Height > maxSize");
     if (Usage & ~(D3DUSAGE_RENDERTARGET | D3DUSAGE_DYNAMIC))
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "Usage & ~(D3DUSAGE_RENDERTARGET | D3DUSAGE_DYNAMIC)");
     const bool renderTarget = (Usage & D3DUSAGE_RENDERTARGET) != 0;
     if (renderTarget ? !IsRenderTargetFormat(Format) : !IsTextureFormat(Format))
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__,
+                      "renderTarget ? !IsRenderTargetFormat(Format) : !IsTextureFormat(Format)");
     if (Pool != D3DPOOL_DEFAULT && (Pool != D3DPOOL_MANAGED || Usage != 0))
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__,
+                      "Pool != D3DPOOL_DEFAULT && (Pool != D3DPOOL_MANAGED || Usage != 0)");
     const UINT fullChain = FullMipChainLength(Width, Height);
     if (Levels > fullChain)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "Levels > fullChain");
     *ppTexture = new D3D9Texture(this, Width, Height, Levels == 0 ? fullChain : Levels, Usage, Format, Pool);
     return D3D_OK;
 }
@@ -389,18 +396,22 @@ HRESULT D3D9Device::CreateCubeTexture(UINT EdgeLength, UINT Levels, DWORD Usage,
                                       IDirect3DCubeTexture9** ppCubeTexture, HANDLE* pSharedHandle)
 {
     if (!ppCubeTexture)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "!ppCubeTexture");
     *ppCubeTexture = nullptr;
     if (pSharedHandle || EdgeLength == 0 || EdgeLength > d3d_->MaxTextureSize())
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__,
+                      "pSharedHandle || EdgeLength == 0 || EdgeLength > d3d_->MaxTextureSize()");
     if ((Usage & ~D3DUSAGE_RENDERTARGET) || (Pool != D3DPOOL_DEFAULT && Pool != D3DPOOL_MANAGED))
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__,
+                      "(Usage & ~D3DUSAGE_RENDERTARGET) || (Pool != D3DPOOL_DEFAULT && Pool != D3DPOOL_MANAGED)");
     const bool renderTarget = (Usage & D3DUSAGE_RENDERTARGET) != 0;
     if (renderTarget ? (Pool != D3DPOOL_DEFAULT || !IsRenderTargetFormat(Format)) : !IsTextureFormat(Format))
-        return D3DERR_INVALIDCALL;
+        return Refuse(
+            D3DERR_INVALIDCALL, __func__,
+            "renderTarget ? (Pool != D3DPOOL_DEFAULT || !IsRenderTargetFormat(Format)) : !IsTextureFormat(Format)");
     const UINT fullChain = FullMipChainLength(EdgeLength, EdgeLength);
     if (Levels > fullChain)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "Levels > fullChain");
     *ppCubeTexture = new D3D9CubeTexture(this, EdgeLength, Levels == 0 ? fullChain : Levels, Usage, Format, Pool);
     return D3D_OK;
 }
@@ -409,11 +420,13 @@ HRESULT D3D9Device::CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DP
                                        IDirect3DVertexBuffer9** ppVertexBuffer, HANDLE* pSharedHandle)
 {
     if (!ppVertexBuffer)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "!ppVertexBuffer");
     *ppVertexBuffer = nullptr;
     if (pSharedHandle || Length == 0 || (Usage & ~(D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY)) ||
         (Pool != D3DPOOL_DEFAULT && Pool != D3DPOOL_MANAGED && Pool != D3DPOOL_SYSTEMMEM))
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__,
+                      "pSharedHandle || Length == 0 || (Usage & ~(D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY)) || (Pool != "
+                      "D3DPOOL_DEFAULT && Pool != D3DPOOL_MANAGED && Pool != D3DPOOL_SYSTEMMEM)");
     *ppVertexBuffer = new D3D9VertexBuffer(this, Length, Usage, FVF, Pool);
     return D3D_OK;
 }
@@ -423,12 +436,14 @@ HRESULT D3D9Device::CreateDepthStencilSurface(UINT Width, UINT Height, D3DFORMAT
                                               IDirect3DSurface9** ppSurface, HANDLE* pSharedHandle)
 {
     if (!ppSurface)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "!ppSurface");
     *ppSurface = nullptr;
     const UINT maxSize = d3d_->MaxTextureSize();
     if (pSharedHandle || Width == 0 || Height == 0 || Width > maxSize || Height > maxSize ||
         !IsDepthStencilFormat(Format) || MultiSample != D3DMULTISAMPLE_NONE)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__,
+                      "pSharedHandle || Width == 0 || Height == 0 || Width > maxSize || Height > maxSize || "
+                      "!IsDepthStencilFormat(Format) || MultiSample != D3DMULTISAMPLE_NONE");
     *ppSurface = new D3D9DepthSurface(this, Width, Height, Format);
     return D3D_OK;
 }
@@ -486,7 +501,8 @@ HRESULT D3D9Device::SetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9* 
 {
     D3D9Surface* surface = SurfaceOf(pRenderTarget);
     if (RenderTargetIndex != 0 || !surface || !(surface->Desc().Usage & D3DUSAGE_RENDERTARGET))
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__,
+                      "RenderTargetIndex != 0 || !surface || !(surface->Desc().Usage & D3DUSAGE_RENDERTARGET)");
     renderTarget_ = surface;
     // As in Direct3D 9, a new target brings a viewport covering all of it.
     state_.viewport = {0, 0, surface->Desc().Width, surface->Desc().Height, 0.0f, 1.0f};
@@ -497,7 +513,7 @@ HRESULT D3D9Device::SetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9* 
 HRESULT D3D9Device::GetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9** ppRenderTarget)
 {
     if (RenderTargetIndex != 0 || !ppRenderTarget)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "RenderTargetIndex != 0 || !ppRenderTarget");
     *ppRenderTarget = nullptr;
     if (!renderTarget_)
         return D3DERR_NOTFOUND;
@@ -514,7 +530,7 @@ HRESULT D3D9Device::SetDepthStencilSurface(IDirect3DSurface9* pNewZStencil)
     }
     D3D9Surface* surface = SurfaceOf(pNewZStencil);
     if (!surface || !(surface->Desc().Usage & D3DUSAGE_DEPTHSTENCIL))
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "!surface || !(surface->Desc().Usage & D3DUSAGE_DEPTHSTENCIL)");
     depthStencil_ = surface;
     return D3D_OK;
 }
@@ -522,7 +538,7 @@ HRESULT D3D9Device::SetDepthStencilSurface(IDirect3DSurface9* pNewZStencil)
 HRESULT D3D9Device::GetDepthStencilSurface(IDirect3DSurface9** ppZStencilSurface)
 {
     if (!ppZStencilSurface)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "!ppZStencilSurface");
     *ppZStencilSurface = nullptr;
     if (!depthStencil_)
         return D3DERR_NOTFOUND;
@@ -534,12 +550,14 @@ HRESULT D3D9Device::GetDepthStencilSurface(IDirect3DSurface9** ppZStencilSurface
 HRESULT D3D9Device::SetViewport(const D3DVIEWPORT9* pViewport)
 {
     if (!pViewport || !renderTarget_)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "!pViewport || !renderTarget_");
     const D3DSURFACE_DESC& target = renderTarget_->Desc();
     const D3DVIEWPORT9& v = *pViewport;
     if (v.Width == 0 || v.Height == 0 || v.X + v.Width > target.Width || v.Y + v.Height > target.Height ||
         !(v.MinZ >= 0.0f && v.MinZ <= 1.0f) || !(v.MaxZ >= 0.0f && v.MaxZ <= 1.0f))
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__,
+                      "v.Width == 0 || v.Height == 0 || v.X + v.Width > target.Width || v.Y + v.Height > target.Height "
+                      "|| !(v.MinZ >= 0.0f && v.MinZ <= 1.0f) || !(v.MaxZ >= 0.0f && v.MaxZ <= 1.0f)");
     Target(kDirtyConstants).viewport = v;
     if (recording_)
         recordingMask_->viewport = true;
@@ -549,7 +567,7 @@ HRESULT D3D9Device::SetViewport(const D3DVIEWPORT9* pViewport)
 HRESULT D3D9Device::GetViewport(D3DVIEWPORT9* pViewport)
 {
     if (!pViewport)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "!pViewport");
     *pViewport = state_.viewport;
     return D3D_OK;
 }
@@ -559,7 +577,7 @@ HRESULT D3D9Device::GetViewport(D3DVIEWPORT9* pViewport)
 HRESULT D3D9Device::BeginScene()
 {
     if (inScene_)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "inScene_");
     inScene_ = true;
     return D3D_OK;
 }
@@ -567,7 +585,7 @@ HRESULT D3D9Device::BeginScene()
 HRESULT D3D9Device::EndScene()
 {
     if (!inScene_)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "!inScene_");
     inScene_ = false;
     return D3D_OK;
 }
@@ -575,13 +593,17 @@ HRESULT D3D9Device::EndScene()
 HRESULT D3D9Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR Color, float Z, DWORD Stencil)
 {
     if (Flags == 0 || (Flags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) || (Count > 0 && !pRects))
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__,
+                      "Flags == 0 || (Flags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) || (Count > 0 "
+                      "&& !pRects)");
     if ((Flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !depthStencil_)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__,
+                      "(Flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !depthStencil_");
     if ((Flags & D3DCLEAR_STENCIL) && !depthStencil_->Target().hasStencil)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__,
+                      "(Flags & D3DCLEAR_STENCIL) && !depthStencil_->Target().hasStencil");
     if (!renderTarget_ && (Flags & D3DCLEAR_TARGET))
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "!renderTarget_ && (Flags & D3DCLEAR_TARGET)");
     if (status_ != Status::Operational)
         return D3D_OK;
     backend_->MakeCurrent();
@@ -611,7 +633,7 @@ HRESULT D3D9Device::SetTransform(D3DTRANSFORMSTATETYPE State, const D3DMATRIX* p
 {
     const int slot = TransformSlotOf(State);
     if (slot < 0 || !pMatrix)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "slot < 0 || !pMatrix");
     Target(kDirtyConstants).transforms[slot] = *pMatrix;
     if (recording_)
         recordingMask_->transforms.set(static_cast<size_t>(slot));
@@ -622,7 +644,7 @@ HRESULT D3D9Device::GetTransform(D3DTRANSFORMSTATETYPE State, D3DMATRIX* pMatrix
 {
     const int slot = TransformSlotOf(State);
     if (slot < 0 || !pMatrix)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "slot < 0 || !pMatrix");
     *pMatrix = state_.transforms[slot];
     return D3D_OK;
 }
@@ -630,7 +652,7 @@ HRESULT D3D9Device::GetTransform(D3DTRANSFORMSTATETYPE State, D3DMATRIX* pMatrix
 HRESULT D3D9Device::SetMaterial(const D3DMATERIAL9* pMaterial)
 {
     if (!pMaterial)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "!pMaterial");
     Target(kDirtyConstants).material = *pMaterial;
     if (recording_)
         recordingMask_->material = true;
@@ -640,7 +662,8 @@ HRESULT D3D9Device::SetMaterial(const D3DMATERIAL9* pMaterial)
 HRESULT D3D9Device::SetLight(DWORD Index, const D3DLIGHT9* pLight)
 {
     if (!pLight || pLight->Type < D3DLIGHT_POINT || pLight->Type > D3DLIGHT_DIRECTIONAL)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__,
+                      "!pLight || pLight->Type < D3DLIGHT_POINT || pLight->Type > D3DLIGHT_DIRECTIONAL");
     auto [slot, inserted] =
         Target(kDirtyProgram | kDirtyConstants).lights.try_emplace(Index, LightSlot{*pLight, false});
     if (!inserted)
@@ -664,7 +687,7 @@ HRESULT D3D9Device::LightEnable(DWORD Index, BOOL Enable)
 HRESULT D3D9Device::SetRenderState(D3DRENDERSTATETYPE State, DWORD Value)
 {
     if (State >= kRenderStateCount)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "State >= kRenderStateCount");
     Target(kDirtyProgram | kDirtyConstants | kDirtyOutput).renderStates[State] = Value;
     if (recording_)
         recordingMask_->renderStates.set(State);
@@ -674,7 +697,7 @@ HRESULT D3D9Device::SetRenderState(D3DRENDERSTATETYPE State, DWORD Value)
 HRESULT D3D9Device::GetRenderState(D3DRENDERSTATETYPE State, DWORD* pValue)
 {
     if (State >= kRenderStateCount || !pValue)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "State >= kRenderStateCount || !pValue");
     *pValue = state_.renderStates[State];
     return D3D_OK;
 }
@@ -682,13 +705,13 @@ HRESULT D3D9Device::GetRenderState(D3DRENDERSTATETYPE State, DWORD* pValue)
 HRESULT D3D9Device::SetTexture(DWORD Stage, IDirect3DBaseTexture9* pTexture)
 {
     if (Stage >= kSamplerCount)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "Stage >= kSamplerCount");
     if (pTexture) {
         const DeviceChild* child = dynamic_cast<D3D9Texture*>(pTexture);
         if (!child)
             child = dynamic_cast<D3D9CubeTexture*>(pTexture);
         if (!child || child->Device() != this)
-            return D3DERR_INVALIDCALL;
+            return Refuse(D3DERR_INVALIDCALL, __func__, "!child || child->Device() != this");
     }
     Target(Stage == 0 ? kDirtyProgram : 0u).textures[Stage] = pTexture;
     if (recording_)
@@ -699,7 +722,8 @@ HRESULT D3D9Device::SetTexture(DWORD Stage, IDirect3DBaseTexture9* pTexture)
 HRESULT D3D9Device::SetTextureStageState(DWORD Stage, D3DTEXTURESTAGESTATETYPE Type, DWORD Value)
 {
     if (Stage >= kTextureStageCount || Type == 0 || Type >= kStageStateCount)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__,
+                      "Stage >= kTextureStageCount || Type == 0 || Type >= kStageStateCount");
     Target(Stage == 0 ? kDirtyProgram : 0u).stageStates[Stage][Type] = Value;
     if (recording_)
         recordingMask_->stageStates.set(Stage * kStageStateCount + Type);
@@ -709,7 +733,8 @@ HRESULT D3D9Device::SetTextureStageState(DWORD Stage, D3DTEXTURESTAGESTATETYPE T
 HRESULT D3D9Device::SetSamplerState(DWORD Sampler, D3DSAMPLERSTATETYPE Type, DWORD Value)
 {
     if (Sampler >= kSamplerCount || Type == 0 || Type >= kSamplerStateCount)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__,
+                      "Sampler >= kSamplerCount || Type == 0 || Type >= kSamplerStateCount");
     Target(Sampler == 0 ? kDirtySampler : 0u).samplerStates[Sampler][Type] = Value;
     if (recording_)
         recordingMask_->samplerStates.set(Sampler * kSamplerStateCount + Type);
@@ -726,22 +751,26 @@ HRESULT D3D9Device::SetFVF(DWORD FVF)
 
 HRESULT D3D9Device::SetVertexShader(IDirect3DVertexShader9* pShader)
 {
-    return pShader ? D3DERR_INVALIDCALL : D3D_OK;
+    if (pShader)
+        return Refuse(D3DERR_INVALIDCALL, __func__, "pShader is not null: only the fixed function is emulated");
+    return D3D_OK;
 }
 
 HRESULT D3D9Device::SetPixelShader(IDirect3DPixelShader9* pShader)
 {
-    return pShader ? D3DERR_INVALIDCALL : D3D_OK;
+    if (pShader)
+        return Refuse(D3DERR_INVALIDCALL, __func__, "pShader is not null: only the fixed function is emulated");
+    return D3D_OK;
 }
 
 HRESULT D3D9Device::SetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9* pStreamData, UINT OffsetInBytes,
                                     UINT Stride)
 {
     if (StreamNumber != 0)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "StreamNumber != 0");
     auto* buffer = dynamic_cast<D3D9VertexBuffer*>(pStreamData);
     if (pStreamData && (!buffer || buffer->Device() != this))
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "pStreamData && (!buffer || buffer->Device() != this)");
     DeviceState& target = Target(0);
     target.streamSource = buffer;
     target.streamOffset = OffsetInBytes;
@@ -756,10 +785,10 @@ HRESULT D3D9Device::SetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9* p
 HRESULT D3D9Device::CreateStateBlock(D3DSTATEBLOCKTYPE Type, IDirect3DStateBlock9** ppSB)
 {
     if (!ppSB)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "!ppSB");
     *ppSB = nullptr;
     if (Type != D3DSBT_ALL || recording_)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "Type != D3DSBT_ALL || recording_");
     auto* block = new D3D9StateBlock(this);
     block->Mask() = StateMask::All(state_);
     CaptureInto(block);
@@ -770,7 +799,7 @@ HRESULT D3D9Device::CreateStateBlock(D3DSTATEBLOCKTYPE Type, IDirect3DStateBlock
 HRESULT D3D9Device::BeginStateBlock()
 {
     if (recording_)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "recording_");
     recording_ = new D3D9StateBlock(this);
     recordingState_ = &recording_->State();
     recordingMask_ = &recording_->Mask();
@@ -780,7 +809,7 @@ HRESULT D3D9Device::BeginStateBlock()
 HRESULT D3D9Device::EndStateBlock(IDirect3DStateBlock9** ppSB)
 {
     if (!ppSB || !recording_)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "!ppSB || !recording_");
     *ppSB = recording_;
     recording_ = nullptr;
     recordingState_ = nullptr;
@@ -791,7 +820,7 @@ HRESULT D3D9Device::EndStateBlock(IDirect3DStateBlock9** ppSB)
 HRESULT D3D9Device::CaptureInto(D3D9StateBlock* block)
 {
     if (recording_)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "recording_");
     DeviceState& saved = block->State();
     const StateMask& mask = block->Mask();
     for (DWORD i = 0; i < kRenderStateCount; ++i)
@@ -894,10 +923,12 @@ TextureKind D3D9Device::BoundTexture(unsigned* glName) const
 HRESULT D3D9Device::PrepareDraw(DWORD fvf, UINT stride, VertexLayout* layout)
 {
     if (recording_ || !renderTarget_)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "recording_ || !renderTarget_");
     if (!VertexLayoutOf(fvf, state_.stageStates[0][D3DTSS_TEXCOORDINDEX] & 0xFFFF, layout) ||
         stride < layout->minimumStride)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__,
+                      "!VertexLayoutOf(fvf, state_.stageStates[0][D3DTSS_TEXCOORDINDEX] & 0xFFFF, layout) || stride < "
+                      "layout->minimumStride");
 
     // Rebuild only what the setters since the last draw have touched.
     if (dirty_ & kDirtyProgram) {
@@ -905,7 +936,7 @@ HRESULT D3D9Device::PrepareDraw(DWORD fvf, UINT stride, VertexLayout* layout)
         keyValid_ = BuildFixedFunctionKey(state_, fvf, textureKind_, &key_);
     }
     if (!keyValid_)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "!keyValid_");
     if (dirty_ & kDirtyConstants)
         BuildFixedFunctionConstants(state_, &constants_);
     if (dirty_ & kDirtyOutput) {
@@ -955,7 +986,7 @@ HRESULT D3D9Device::DrawFromMemory(D3DPRIMITIVETYPE type, UINT primitiveCount, c
 {
     const UINT count = VertexCountOf(type, primitiveCount);
     if (count == 0 || !vertices)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "count == 0 || !vertices");
     if (status_ != Status::Operational)
         return D3D_OK;  // a lost device accepts draws and shows nothing
     VertexLayout layout;
@@ -972,11 +1003,11 @@ HRESULT D3D9Device::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVert
     const UINT stride = state_.streamStride;
     const UINT count = VertexCountOf(PrimitiveType, PrimitiveCount);
     if (!buffer || buffer->Locked() || stride == 0 || count == 0)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "!buffer || buffer->Locked() || stride == 0 || count == 0");
     const uint64_t first = state_.streamOffset + static_cast<uint64_t>(StartVertex) * stride;
     const uint64_t bytes = static_cast<uint64_t>(count) * stride;
     if (first + bytes > buffer->Data().size())
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "first + bytes > buffer->Data().size()");
     return DrawFromMemory(PrimitiveType, PrimitiveCount, buffer->Data().data() + first, static_cast<UINT>(bytes),
                           stride, nullptr, false, state_.fvf);
 }
@@ -1003,7 +1034,9 @@ HRESULT D3D9Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT 
     if (PrimitiveCount == 0)
         return D3D_OK;
     if (!pIndexData || NumVertices == 0 || (IndexDataFormat != D3DFMT_INDEX16 && IndexDataFormat != D3DFMT_INDEX32))
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__,
+                      "!pIndexData || NumVertices == 0 || (IndexDataFormat != D3DFMT_INDEX16 && IndexDataFormat != "
+                      "D3DFMT_INDEX32)");
     const UINT count = VertexCountOf(PrimitiveType, PrimitiveCount);
     const uint64_t end = static_cast<uint64_t>(MinVertexIndex) + NumVertices;
     // An index past the vertices given would make GL read outside them.
@@ -1012,7 +1045,7 @@ HRESULT D3D9Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT 
         const uint32_t index =
             index32 ? static_cast<const uint32_t*>(pIndexData)[i] : static_cast<const uint16_t*>(pIndexData)[i];
         if (index < MinVertexIndex || index >= end)
-            return D3DERR_INVALIDCALL;
+            return Refuse(D3DERR_INVALIDCALL, __func__, "index < MinVertexIndex || index >= end");
     }
     const HRESULT hr = DrawFromMemory(PrimitiveType, PrimitiveCount, static_cast<const uint8_t*>(pVertexStreamZeroData),
                                       static_cast<UINT>(end * VertexStreamZeroStride), VertexStreamZeroStride,
@@ -1028,11 +1061,13 @@ HRESULT D3D9Device::ReadPixels(IDirect3DSurface9* surface, const RECT& rect, D3D
 {
     D3D9Surface* own = SurfaceOf(surface);
     if (!own || !(own->Desc().Usage & D3DUSAGE_RENDERTARGET))
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "!own || !(own->Desc().Usage & D3DUSAGE_RENDERTARGET)");
     const D3DSURFACE_DESC& desc = own->Desc();
     if (rect.left < 0 || rect.top < 0 || rect.left >= rect.right || rect.top >= rect.bottom ||
         static_cast<UINT>(rect.right) > desc.Width || static_cast<UINT>(rect.bottom) > desc.Height)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__,
+                      "rect.left < 0 || rect.top < 0 || rect.left >= rect.right || rect.top >= rect.bottom || "
+                      "static_cast<UINT>(rect.right) > desc.Width || static_cast<UINT>(rect.bottom) > desc.Height");
     backend_->ReadPixels(own->Target(), rect, out);
     return D3D_OK;
 }

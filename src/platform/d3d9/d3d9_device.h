@@ -10,20 +10,19 @@
 #include "platform/d3d9/d3d9_device_state.h"
 #include "platform/d3d9/d3d9_surface.h"
 #include "platform/d3d9/gl_backend.h"
+#include "platform/win32/com_object.h"
+#include "platform/win32/debug_log.h"
 
 class D3D9Object;
 class D3D9StateBlock;
 class D3D9VertexBuffer;
 struct SDL_Window;
 
-class D3D9Device final : public IDirect3DDevice9 {
+class D3D9Device final : public ComObject<IDirect3DDevice9> {
 public:
     // Checks the arguments, makes the context and the device's own surfaces.
     static HRESULT Create(D3D9Object* d3d, UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviour,
                           D3DPRESENT_PARAMETERS* params, IDirect3DDevice9** device);
-
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     HRESULT TestCooperativeLevel() override;
     HRESULT GetDeviceCaps(D3DCAPS9* pCaps) override;
@@ -107,8 +106,9 @@ private:
     D3D9Device(D3D9Object* d3d, UINT adapter, D3DDEVTYPE type, DWORD behaviour, SDL_Window* window);
     ~D3D9Device();
 
-    HRESULT ValidatePresentParameters(D3DPRESENT_PARAMETERS* params) const;
-    HRESULT ApplyPresentParameters(const D3DPRESENT_PARAMETERS& params);
+    // `level`: how loudly a refusal is logged (a refused Reset always is).
+    HRESULT ValidatePresentParameters(D3DPRESENT_PARAMETERS* params, LogLevel level) const;
+    HRESULT ApplyPresentParameters(const D3DPRESENT_PARAMETERS& params, LogLevel level);
     void ReleaseOwnSurfaces();
     void CheckForLoss();
     D3D9Surface* SurfaceOf(IDirect3DSurface9* surface) const;
@@ -136,7 +136,6 @@ private:
         return state_;
     }
 
-    ULONG references_ = 1;
     D3D9Object* d3d_;
     UINT adapter_;
     D3DDEVTYPE type_;

@@ -16,13 +16,3 @@ DeviceChild::~DeviceChild()
     // Last, because this may be what destroys the device.
     device_->Release();
 }
-
-ULONG DeviceChild::ReleaseChild()
-{
-    if (references_ == 0)
-        return 0;
-    const ULONG left = --references_;
-    if (left == 0)
-        delete this;
-    return left;
-}

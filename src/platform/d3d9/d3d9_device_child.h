@@ -1,9 +1,10 @@
-// What every object a device creates shares: a real reference count, a
-// reference on its device for as long as it lives, and, for default-pool
-// objects, a place in the count that Reset checks.
+// What every object a device creates shares besides its reference count
+// (ComObject): a reference on its device for as long as it lives, and, for
+// default-pool objects, a place in the count that Reset checks.
 #pragma once
 
 #include "platform/d3d9/d3d9.h"
+#include "platform/win32/com_object.h"
 
 class D3D9Device;
 
@@ -18,12 +19,7 @@ protected:
     DeviceChild(const DeviceChild&) = delete;
     DeviceChild& operator=(const DeviceChild&) = delete;
 
-    ULONG AddRefChild() { return ++references_; }
-    // Deletes the object when the count reaches zero; returns the count left.
-    ULONG ReleaseChild();
-
 private:
     D3D9Device* device_;
     bool blocksReset_;
-    ULONG references_ = 1;
 };

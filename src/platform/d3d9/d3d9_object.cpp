@@ -8,6 +8,7 @@
 #include "platform/d3d9/d3d9_device.h"
 #include "platform/d3d9/d3d9_display.h"
 #include "platform/d3d9/d3d9_formats.h"
+#include "platform/win32/debug_log.h"
 
 namespace {
 
@@ -60,21 +61,6 @@ D3D9Object* D3D9Object::Create()
     return object;
 }
 
-ULONG D3D9Object::AddRef()
-{
-    return ++references_;
-}
-
-ULONG D3D9Object::Release()
-{
-    if (references_ == 0)
-        return 0;
-    const ULONG left = --references_;
-    if (left == 0)
-        delete this;
-    return left;
-}
-
 bool D3D9Object::Offers(D3DDEVTYPE type) const
 {
     if (!driver_.usable)
@@ -96,7 +82,7 @@ UINT D3D9Object::GetAdapterCount()
 HRESULT D3D9Object::GetAdapterIdentifier(UINT Adapter, DWORD, D3DADAPTER_IDENTIFIER9* pIdentifier)
 {
     if (!HasAdapter(Adapter) || !pIdentifier)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "!HasAdapter(Adapter) || !pIdentifier");
     std::memset(pIdentifier, 0, sizeof(*pIdentifier));
     std::snprintf(pIdentifier->Driver, sizeof(pIdentifier->Driver), "OpenGL %s", driver_.version.c_str());
     std::snprintf(pIdentifier->Description, sizeof(pIdentifier->Description), "%s (%s)", driver_.renderer.c_str(),
@@ -123,7 +109,7 @@ UINT D3D9Object::GetAdapterModeCount(UINT Adapter, D3DFORMAT Format)
 HRESULT D3D9Object::EnumAdapterModes(UINT Adapter, D3DFORMAT Format, UINT Mode, D3DDISPLAYMODE* pMode)
 {
     if (!HasAdapter(Adapter) || !pMode)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "!HasAdapter(Adapter) || !pMode");
     const int display = static_cast<int>(Adapter);
     UINT index = 0;
     for (int i = 0; i < SDL_GetNumDisplayModes(display); ++i) {
@@ -137,14 +123,16 @@ HRESULT D3D9Object::EnumAdapterModes(UINT Adapter, D3DFORMAT Format, UINT Mode, 
             return D3D_OK;
         }
     }
-    return D3DERR_INVALIDCALL;
+    return Refuse(D3DERR_INVALIDCALL, __func__, "Mode >= GetAdapterModeCount(Adapter, Format)");
 }
 
 HRESULT D3D9Object::GetAdapterDisplayMode(UINT Adapter, D3DDISPLAYMODE* pMode)
 {
     SDL_DisplayMode mode;
     if (!HasAdapter(Adapter) || !pMode || SDL_GetCurrentDisplayMode(static_cast<int>(Adapter), &mode) != 0)
-        return D3DERR_INVALIDCALL;
+        return Refuse(
+            D3DERR_INVALIDCALL, __func__,
+            "!HasAdapter(Adapter) || !pMode || SDL_GetCurrentDisplayMode(static_cast<int>(Adapter), &mode) != 0");
     *pMode = {static_cast<UINT>(mode.w), static_cast<UINT>(mode.h), static_cast<UINT>(mode.refresh_rate),
               FormatOfDisplayMode(mode.format)};
     return D3D_OK;
@@ -154,7 +142,7 @@ HRESULT D3D9Object::CheckDeviceType(UINT Adapter, D3DDEVTYPE DevType, D3DFORMAT 
                                     D3DFORMAT BackBufferFormat, BOOL bWindowed)
 {
     if (!HasAdapter(Adapter))
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "!HasAdapter(Adapter)");
     if (!Offers(DevType) || !IsAdapterFormat(AdapterFormat) || GetAdapterModeCount(Adapter, AdapterFormat) == 0)
         return D3DERR_NOTAVAILABLE;
     if (bWindowed && BackBufferFormat == D3DFMT_UNKNOWN)
@@ -166,7 +154,7 @@ HRESULT D3D9Object::CheckDeviceFormat(UINT Adapter, D3DDEVTYPE DeviceType, D3DFO
                                       D3DRESOURCETYPE RType, D3DFORMAT CheckFormat)
 {
     if (!HasAdapter(Adapter))
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "!HasAdapter(Adapter)");
     if (!Offers(DeviceType) || !IsAdapterFormat(AdapterFormat))
         return D3DERR_NOTAVAILABLE;
     const DWORD known = D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL | D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY;
@@ -192,7 +180,7 @@ HRESULT D3D9Object::CheckDeviceMultiSampleType(UINT Adapter, D3DDEVTYPE DeviceTy
                                                D3DMULTISAMPLE_TYPE MultiSampleType, DWORD* pQualityLevels)
 {
     if (!HasAdapter(Adapter))
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "!HasAdapter(Adapter)");
     if (!Offers(DeviceType) || MultiSampleType != D3DMULTISAMPLE_NONE ||
         !(IsRenderTargetFormat(SurfaceFormat) || IsDepthStencilFormat(SurfaceFormat)))
         return D3DERR_NOTAVAILABLE;
@@ -205,7 +193,7 @@ HRESULT D3D9Object::CheckDepthStencilMatch(UINT Adapter, D3DDEVTYPE DeviceType, 
                                            D3DFORMAT RenderTargetFormat, D3DFORMAT DepthStencilFormat)
 {
     if (!HasAdapter(Adapter))
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "!HasAdapter(Adapter)");
     if (!Offers(DeviceType) || !IsAdapterFormat(AdapterFormat) || !IsRenderTargetFormat(RenderTargetFormat) ||
         !IsDepthStencilFormat(DepthStencilFormat))
         return D3DERR_NOTAVAILABLE;
@@ -215,7 +203,7 @@ HRESULT D3D9Object::CheckDepthStencilMatch(UINT Adapter, D3DDEVTYPE DeviceType, 
 HRESULT D3D9Object::GetDeviceCaps(UINT Adapter, D3DDEVTYPE DeviceType, D3DCAPS9* pCaps)
 {
     if (!HasAdapter(Adapter) || !pCaps)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "!HasAdapter(Adapter) || !pCaps");
     if (!Offers(DeviceType))
         return D3DERR_NOTAVAILABLE;
     D3DCAPS9 caps{};
@@ -276,12 +264,12 @@ HRESULT D3D9Object::CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND hFocu
                                  IDirect3DDevice9** ppReturnedDeviceInterface)
 {
     if (!ppReturnedDeviceInterface)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "!ppReturnedDeviceInterface");
     *ppReturnedDeviceInterface = nullptr;
     if (!HasAdapter(Adapter) || !pPresentationParameters)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "!HasAdapter(Adapter) || !pPresentationParameters");
     if (!Offers(DeviceType))
-        return D3DERR_NOTAVAILABLE;
+        return Refuse(D3DERR_NOTAVAILABLE, __func__, "!Offers(DeviceType)");
     return D3D9Device::Create(this, Adapter, DeviceType, hFocusWindow, BehaviorFlags, pPresentationParameters,
                               ppReturnedDeviceInterface);
 }

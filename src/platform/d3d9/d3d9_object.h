@@ -7,14 +7,12 @@
 
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/gl_backend.h"
+#include "platform/win32/com_object.h"
 
-class D3D9Object final : public IDirect3D9 {
+class D3D9Object final : public ComObject<IDirect3D9> {
 public:
     // Null without a display.
     static D3D9Object* Create();
-
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     UINT GetAdapterCount() override;
     HRESULT GetAdapterIdentifier(UINT Adapter, DWORD Flags, D3DADAPTER_IDENTIFIER9* pIdentifier) override;
@@ -47,9 +45,8 @@ public:
 
 private:
     D3D9Object() = default;
-    ~D3D9Object() = default;
+    ~D3D9Object() override = default;
 
-    ULONG references_ = 1;
     DriverInfo driver_;
 };
 

@@ -6,13 +6,11 @@
 #include "platform/d3d9/d3d9_device_child.h"
 #include "platform/d3d9/d3d9_device_state.h"
 
-class D3D9StateBlock final : public IDirect3DStateBlock9, public DeviceChild {
+class D3D9StateBlock final : public ComObject<IDirect3DStateBlock9>, public DeviceChild {
 public:
     explicit D3D9StateBlock(D3D9Device* device);
     ~D3D9StateBlock() override;
 
-    ULONG AddRef() override { return AddRefChild(); }
-    ULONG Release() override { return ReleaseChild(); }
     HRESULT Capture() override;
     HRESULT Apply() override;
 

@@ -1,6 +1,7 @@
 #include "platform/d3d9/d3d9_surface.h"
 
 #include "platform/d3d9/d3d9_device.h"
+#include "platform/win32/debug_log.h"
 
 D3DSURFACE_DESC SurfaceDesc(D3DFORMAT format, DWORD usage, D3DPOOL pool, UINT width, UINT height)
 {
@@ -53,7 +54,7 @@ IDirect3DSurface9* D3D9Surface::Public()
 HRESULT D3D9Surface::GetDesc(D3DSURFACE_DESC* pDesc)
 {
     if (!pDesc)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "!pDesc");
     *pDesc = desc_;
     return D3D_OK;
 }

@@ -35,13 +35,11 @@ private:
 };
 
 // A depth surface made by CreateDepthStencilSurface, with its own count.
-class D3D9DepthSurface final : public IDirect3DSurface9, public DeviceChild {
+class D3D9DepthSurface final : public ComObject<IDirect3DSurface9>, public DeviceChild {
 public:
     D3D9DepthSurface(D3D9Device* device, UINT width, UINT height, D3DFORMAT format);
     ~D3D9DepthSurface() override;
 
-    ULONG AddRef() override { return AddRefChild(); }
-    ULONG Release() override { return ReleaseChild(); }
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_SURFACE; }
     HRESULT GetDesc(D3DSURFACE_DESC* pDesc) override { return surface_.GetDesc(pDesc); }
 

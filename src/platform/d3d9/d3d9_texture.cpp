@@ -2,6 +2,7 @@
 
 #include "platform/d3d9/d3d9_device.h"
 #include "platform/d3d9/d3d9_formats.h"
+#include "platform/win32/debug_log.h"
 
 D3D9Texture::D3D9Texture(D3D9Device* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
                          D3DPOOL pool)
@@ -34,7 +35,7 @@ D3D9Texture::~D3D9Texture()
 HRESULT D3D9Texture::GetLevelDesc(UINT Level, D3DSURFACE_DESC* pDesc)
 {
     if (Level >= levels_.size() || !pDesc)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "Level >= levels_.size() || !pDesc");
     *pDesc = levels_[Level].surface->Desc();
     return D3D_OK;
 }
@@ -42,7 +43,7 @@ HRESULT D3D9Texture::GetLevelDesc(UINT Level, D3DSURFACE_DESC* pDesc)
 HRESULT D3D9Texture::GetSurfaceLevel(UINT Level, IDirect3DSurface9** ppSurfaceLevel)
 {
     if (Level >= levels_.size() || !ppSurfaceLevel)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "Level >= levels_.size() || !ppSurfaceLevel");
     *ppSurfaceLevel = levels_[Level].surface.get();
     (*ppSurfaceLevel)->AddRef();
     return D3D_OK;
@@ -51,16 +52,18 @@ HRESULT D3D9Texture::GetSurfaceLevel(UINT Level, IDirect3DSurface9** ppSurfaceLe
 HRESULT D3D9Texture::LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags)
 {
     if (Level >= levels_.size() || !pLockedRect)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "Level >= levels_.size() || !pLockedRect");
     LevelData& level = levels_[Level];
     if (level.texels.empty() || level.locked)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "level.texels.empty() || level.locked");
     const D3DSURFACE_DESC& desc = level.surface->Desc();
     RECT rect{0, 0, static_cast<LONG>(desc.Width), static_cast<LONG>(desc.Height)};
     if (pRect) {
         if (pRect->left < 0 || pRect->top < 0 || pRect->left >= pRect->right || pRect->top >= pRect->bottom ||
             pRect->right > rect.right || pRect->bottom > rect.bottom)
-            return D3DERR_INVALIDCALL;
+            return Refuse(D3DERR_INVALIDCALL, __func__,
+                          "pRect->left < 0 || pRect->top < 0 || pRect->left >= pRect->right || pRect->top >= "
+                          "pRect->bottom || pRect->right > rect.right || pRect->bottom > rect.bottom");
         rect = *pRect;
     }
     const UINT texelBytes = BytesPerTexel(format_);
@@ -76,7 +79,7 @@ HRESULT D3D9Texture::LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, const REC
 HRESULT D3D9Texture::UnlockRect(UINT Level)
 {
     if (Level >= levels_.size() || !levels_[Level].locked)
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "Level >= levels_.size() || !levels_[Level].locked");
     LevelData& level = levels_[Level];
     level.locked = false;
     if (!level.readOnly) {

@@ -9,14 +9,12 @@
 #include "platform/d3d9/d3d9_device_child.h"
 #include "platform/d3d9/d3d9_surface.h"
 
-class D3D9Texture final : public IDirect3DTexture9, public DeviceChild {
+class D3D9Texture final : public ComObject<IDirect3DTexture9>, public DeviceChild {
 public:
     // Arguments are checked by the device.
     D3D9Texture(D3D9Device* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool);
     ~D3D9Texture() override;
 
-    ULONG AddRef() override { return AddRefChild(); }
-    ULONG Release() override { return ReleaseChild(); }
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
     DWORD GetLevelCount() override { return static_cast<DWORD>(levels_.size()); }
     HRESULT GetLevelDesc(UINT Level, D3DSURFACE_DESC* pDesc) override;

@@ -6,13 +6,11 @@
 
 #include "platform/d3d9/d3d9_device_child.h"
 
-class D3D9VertexBuffer final : public IDirect3DVertexBuffer9, public DeviceChild {
+class D3D9VertexBuffer final : public ComObject<IDirect3DVertexBuffer9>, public DeviceChild {
 public:
     D3D9VertexBuffer(D3D9Device* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
     ~D3D9VertexBuffer() override;
 
-    ULONG AddRef() override { return AddRefChild(); }
-    ULONG Release() override { return ReleaseChild(); }
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
     HRESULT Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags) override;
     HRESULT Unlock() override;

@@ -499,14 +499,6 @@ void ColourToFloats(const D3DCOLORVALUE& c, float out[4])
     out[3] = c.a;
 }
 
-void PackedColourToFloats(D3DCOLOR c, float out[4])
-{
-    out[0] = ((c >> 16) & 0xFF) / 255.0f;
-    out[1] = ((c >> 8) & 0xFF) / 255.0f;
-    out[2] = (c & 0xFF) / 255.0f;
-    out[3] = ((c >> 24) & 0xFF) / 255.0f;
-}
-
 D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b)
 {
     D3DMATRIX r;
@@ -586,4 +578,12 @@ void BuildFixedFunctionConstants(const DeviceState& state, FixedFunctionConstant
     constants->viewport[1] = static_cast<float>(vp.Y);
     constants->viewport[2] = vp.Width > 0 ? 2.0f / static_cast<float>(vp.Width) : 0.0f;
     constants->viewport[3] = vp.Height > 0 ? 2.0f / static_cast<float>(vp.Height) : 0.0f;
+}
+
+void PackedColourToFloats(D3DCOLOR c, float out[4])
+{
+    out[0] = ((c >> 16) & 0xFF) / 255.0f;
+    out[1] = ((c >> 8) & 0xFF) / 255.0f;
+    out[2] = (c & 0xFF) / 255.0f;
+    out[3] = ((c >> 24) & 0xFF) / 255.0f;
 }

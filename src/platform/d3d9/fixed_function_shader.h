@@ -105,3 +105,6 @@ struct FixedFunctionConstants {
 
 // Fills the constants for a draw under `state`.
 void BuildFixedFunctionConstants(const DeviceState& state, FixedFunctionConstants* constants);
+
+// A D3DCOLOR's channels as 0..1, in OpenGL's order: red, green, blue, alpha.
+void PackedColourToFloats(D3DCOLOR c, float out[4]);

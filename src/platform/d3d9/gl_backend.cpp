@@ -1,5 +1,6 @@
 #include "platform/d3d9/gl_backend.h"
 
+#include "platform/win32/debug_log.h"
 #include "platform/win32/loaded_libraries.h"
 #include "platform/win32/sdl_x_error_trap.h"
 
@@ -195,7 +196,7 @@ GLuint CompileShader(GLenum type, const std::string& source)
     if (!ok) {
         char log[1024] = {};
         GL(GetShaderInfoLog(shader, sizeof(log), nullptr, log));
-        SDL_LogError(SDL_LOG_CATEGORY_RENDER, "d3d9: fixed-function shader does not compile: %s", log);
+        LogLine(LogLevel::Always, "fixed-function shader does not compile: %s", log);
         GL(DeleteShader(shader));
         return 0;
     }
@@ -441,8 +442,9 @@ void GlBackend::Clear(DWORD flags, D3DCOLOR colour, float z, DWORD stencil, cons
 {
     GLbitfield mask = 0;
     if (flags & D3DCLEAR_TARGET) {
-        GL(ClearColor(((colour >> 16) & 0xFF) / 255.0f, ((colour >> 8) & 0xFF) / 255.0f, (colour & 0xFF) / 255.0f,
-                      ((colour >> 24) & 0xFF) / 255.0f));
+        float rgba[4];
+        PackedColourToFloats(colour, rgba);
+        GL(ClearColor(rgba[0], rgba[1], rgba[2], rgba[3]));
         mask |= GL_COLOR_BUFFER_BIT;
     }
     if (flags & D3DCLEAR_ZBUFFER) {
@@ -543,8 +545,8 @@ void GlBackend::SetSampler(const SamplerSettings& s)
     if (all || s.maxMipLevel != o.maxMipLevel)
         GL(SamplerParameterf(sampler_, GL_TEXTURE_MIN_LOD, static_cast<float>(s.maxMipLevel)));
     if (all || s.borderColour != o.borderColour) {
-        const float border[4] = {((s.borderColour >> 16) & 0xFF) / 255.0f, ((s.borderColour >> 8) & 0xFF) / 255.0f,
-                                 (s.borderColour & 0xFF) / 255.0f, ((s.borderColour >> 24) & 0xFF) / 255.0f};
+        float border[4];
+        PackedColourToFloats(s.borderColour, border);
         GL(SamplerParameterfv(sampler_, GL_TEXTURE_BORDER_COLOR, border));
     }
     samplerSettings_ = s;
@@ -571,6 +573,9 @@ unsigned GlBackend::CompileProgram(const FixedFunctionKey& key)
     GLint ok = GL_FALSE;
     GL(GetProgramiv(program, GL_LINK_STATUS, &ok));
     if (!ok) {
+        char log[1024] = {};
+        GL(GetProgramInfoLog(program, sizeof(log), nullptr, log));
+        LogLine(LogLevel::Always, "fixed-function program does not link: %s", log);
         GL(DeleteProgram(program));
         return 0;
     }

@@ -3,9 +3,11 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/win32/com_object.h"
+
 namespace {
 
-class D3DXBuffer final : public ID3DXBuffer {
+class D3DXBuffer final : public ComObject<ID3DXBuffer> {
 public:
     D3DXBuffer(const void* data, DWORD size) : bytes_(size)
     {
@@ -14,22 +16,12 @@ public:
         }
     }
 
-    ULONG AddRef() override { return ++references_; }
-    ULONG Release() override
-    {
-        const ULONG left = --references_;
-        if (left == 0) {
-            delete this;
-        }
-        return left;
-    }
     void* GetBufferPointer() override { return bytes_.data(); }
     DWORD GetBufferSize() override { return static_cast<DWORD>(bytes_.size()); }
 
 private:
     ~D3DXBuffer() override = default;
 
-    ULONG references_ = 1;
     std::vector<unsigned char> bytes_;
 };
 

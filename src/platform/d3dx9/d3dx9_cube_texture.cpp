@@ -1,5 +1,6 @@
 // D3DXCreateCubeTexture: D3DX's checks and defaults in front of the device's CreateCubeTexture.
 #include "platform/d3dx9/d3dx9.h"
+#include "platform/win32/debug_log.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ HRESULT D3DXCreateCubeTexture(IDirect3DDevice9* device, UINT size, UINT mipLevel
         *cubeTexture = nullptr;
     }
     if (device == nullptr || cubeTexture == nullptr || size == 0) {
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "device == nullptr || cubeTexture == nullptr || size == 0");
     }
     D3DCAPS9 caps{};
     const HRESULT capsResult = device->GetDeviceCaps(&caps);
@@ -22,7 +23,7 @@ HRESULT D3DXCreateCubeTexture(IDirect3DDevice9* device, UINT size, UINT mipLevel
         return capsResult;
     }
     if ((caps.TextureCaps & D3DPTEXTURECAPS_CUBEMAP) == 0) {
-        return D3DERR_NOTAVAILABLE;
+        return Refuse(D3DERR_NOTAVAILABLE, __func__, "(caps.TextureCaps & D3DPTEXTURECAPS_CUBEMAP) == 0");
     }
     if (size == D3DX_DEFAULT) {
         size = kDefaultCubeSize;

@@ -9,6 +9,8 @@
 #include "platform/d3dx9/d3dx9.h"
 #include "platform/d3dx9/d3dx9_buffer.h"
 #include "platform/d3dx9/effect_parser.h"
+#include "platform/win32/com_object.h"
+#include "platform/win32/debug_log.h"
 
 namespace {
 
@@ -205,7 +207,7 @@ bool InDefaultPool(IDirect3DBaseTexture9* texture)
     return desc.Pool == D3DPOOL_DEFAULT;
 }
 
-class D3DXEffect final : public ID3DXEffect {
+class D3DXEffect final : public ComObject<ID3DXEffect> {
 public:
     D3DXEffect(IDirect3DDevice9* device, std::vector<ParameterValue> parameters,
                std::vector<CompiledTechnique> techniques)
@@ -218,16 +220,6 @@ public:
                 break;
             }
         }
-    }
-
-    ULONG AddRef() override { return ++references_; }
-    ULONG Release() override
-    {
-        const ULONG left = --references_;
-        if (left == 0) {
-            delete this;
-        }
-        return left;
     }
 
     D3DXHANDLE GetParameterByName(D3DXHANDLE parent, LPCSTR name) override
@@ -246,7 +238,8 @@ public:
     {
         const int index = FindParameter(handle);
         if (index < 0 || matrix == nullptr || parameters_[index].kind != EffectParameterKind::Matrix) {
-            return D3DERR_INVALIDCALL;
+            return Refuse(D3DERR_INVALIDCALL, __func__,
+                          "index < 0 || matrix == nullptr || parameters_[index].kind != EffectParameterKind::Matrix");
         }
         parameters_[index].matrix = *matrix;
         ApplyParameterToActivePass(index);
@@ -257,7 +250,8 @@ public:
     {
         const int index = FindParameter(handle);
         if (index < 0 || matrix == nullptr || parameters_[index].kind != EffectParameterKind::Matrix) {
-            return D3DERR_INVALIDCALL;
+            return Refuse(D3DERR_INVALIDCALL, __func__,
+                          "index < 0 || matrix == nullptr || parameters_[index].kind != EffectParameterKind::Matrix");
         }
         *matrix = parameters_[index].matrix;
         return D3D_OK;
@@ -267,7 +261,8 @@ public:
     {
         const int index = FindParameter(handle);
         if (index < 0 || parameters_[index].kind != EffectParameterKind::Texture) {
-            return D3DERR_INVALIDCALL;
+            return Refuse(D3DERR_INVALIDCALL, __func__,
+                          "index < 0 || parameters_[index].kind != EffectParameterKind::Texture");
         }
         if (texture != nullptr) {
             texture->AddRef();
@@ -282,7 +277,8 @@ public:
     {
         const int index = FindParameter(handle);
         if (index < 0 || texture == nullptr || parameters_[index].kind != EffectParameterKind::Texture) {
-            return D3DERR_INVALIDCALL;
+            return Refuse(D3DERR_INVALIDCALL, __func__,
+                          "index < 0 || texture == nullptr || parameters_[index].kind != EffectParameterKind::Texture");
         }
         *texture = parameters_[index].texture;
         if (*texture != nullptr) {
@@ -296,10 +292,10 @@ public:
     {
         const int index = FindTechnique(handle);
         if (index < 0 || begun_) {
-            return D3DERR_INVALIDCALL;
+            return Refuse(D3DERR_INVALIDCALL, __func__, "index < 0 || begun_");
         }
         if (techniques_[index].usesShaders) {
-            return E_NOTIMPL;
+            return Refuse(E_NOTIMPL, __func__, "techniques_[index].usesShaders");
         }
         technique_ = index;
         return D3D_OK;
@@ -313,7 +309,7 @@ public:
     HRESULT Begin(UINT* passes, DWORD flags) override
     {
         if (passes == nullptr || begun_ || technique_ < 0) {
-            return D3DERR_INVALIDCALL;
+            return Refuse(D3DERR_INVALIDCALL, __func__, "passes == nullptr || begun_ || technique_ < 0");
         }
         CompiledTechnique& technique = techniques_[technique_];
         savingState_ = (flags & D3DXFX_DONOTSAVESTATE) == 0;
@@ -333,7 +329,7 @@ public:
     HRESULT Pass(UINT pass) override
     {
         if (!begun_ || pass >= techniques_[technique_].passes.size()) {
-            return D3DERR_INVALIDCALL;
+            return Refuse(D3DERR_INVALIDCALL, __func__, "!begun_ || pass >= techniques_[technique_].passes.size()");
         }
         activePass_ = static_cast<int>(pass);
         HRESULT result = D3D_OK;
@@ -345,12 +341,17 @@ public:
     }
 
     // Parameters reach the device as they are set; nothing is left to commit.
-    HRESULT CommitChanges() override { return activePass_ < 0 ? D3DERR_INVALIDCALL : D3D_OK; }
+    HRESULT CommitChanges() override
+    {
+        if (activePass_ < 0)
+            return Refuse(D3DERR_INVALIDCALL, __func__, "activePass_ < 0");
+        return D3D_OK;
+    }
 
     HRESULT End() override
     {
         if (!begun_) {
-            return D3DERR_INVALIDCALL;
+            return Refuse(D3DERR_INVALIDCALL, __func__, "!begun_");
         }
         IDirect3DStateBlock9* saved = techniques_[technique_].savedState;
         if (savingState_ && saved != nullptr) {
@@ -364,7 +365,7 @@ public:
     HRESULT GetDevice(IDirect3DDevice9** device) override
     {
         if (device == nullptr) {
-            return D3DERR_INVALIDCALL;
+            return Refuse(D3DERR_INVALIDCALL, __func__, "device == nullptr");
         }
         device_->AddRef();
         *device = device_;
@@ -469,10 +470,9 @@ private:
         case StateTarget::ShaderConstant:
             break;
         }
-        return E_NOTIMPL;
+        return Refuse(E_NOTIMPL, __func__, "shader constants are not emulated");
     }
 
-    ULONG references_ = 1;
     IDirect3DDevice9* device_;
     std::vector<ParameterValue> parameters_;
     std::vector<CompiledTechnique> techniques_;
@@ -523,10 +523,10 @@ HRESULT D3DXCreateEffect(IDirect3DDevice9* device, const void* sourceData, UINT 
         *compilationErrors = nullptr;
     }
     if (device == nullptr || sourceData == nullptr || effect == nullptr) {
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "device == nullptr || sourceData == nullptr || effect == nullptr");
     }
     if (pool != nullptr || (defines != nullptr && defines[0].Name != nullptr)) {
-        return E_NOTIMPL;
+        return Refuse(E_NOTIMPL, __func__, "pool != nullptr || (defines != nullptr && defines[0].Name != nullptr)");
     }
     // Texts handed over with their terminating zero are common; the zero is not part of the effect.
     std::string_view source(static_cast<const char*>(sourceData), sourceLength);
@@ -541,7 +541,8 @@ HRESULT D3DXCreateEffect(IDirect3DDevice9* device, const void* sourceData, UINT 
         if (compilationErrors != nullptr) {
             *compilationErrors = CreateD3DXBuffer(error.c_str(), static_cast<DWORD>(error.size() + 1));
         }
-        return D3DXERR_INVALIDDATA;
+        return Refuse(D3DXERR_INVALIDDATA, __func__,
+                      "!ParseEffectText(source, &text, &error) || !Compile(text, &parameters, &techniques, &error)");
     }
     *effect = new D3DXEffect(device, std::move(parameters), std::move(techniques));
     return D3D_OK;

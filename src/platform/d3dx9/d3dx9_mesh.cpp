@@ -4,33 +4,26 @@
 #include <numbers>
 #include <utility>
 
+#include "platform/win32/com_object.h"
+#include "platform/win32/debug_log.h"
+
 namespace {
 
 constexpr DWORD kSphereFvf = D3DFVF_XYZ | D3DFVF_NORMAL;
 
 // One subset (0) drawn from memory: the device copies the data at each draw,
 // so the mesh needs no device resources and survives resets as it is.
-class D3DXMesh final : public ID3DXMesh {
+class D3DXMesh final : public ComObject<ID3DXMesh> {
 public:
     D3DXMesh(IDirect3DDevice9* device, SphereGeometry geometry) : device_(device), geometry_(std::move(geometry))
     {
         device_->AddRef();
     }
 
-    ULONG AddRef() override { return ++references_; }
-    ULONG Release() override
-    {
-        const ULONG left = --references_;
-        if (left == 0) {
-            delete this;
-        }
-        return left;
-    }
-
     HRESULT DrawSubset(DWORD attribId) override
     {
         if (vertexLocked_ || indexLocked_) {
-            return D3DERR_INVALIDCALL;
+            return Refuse(D3DERR_INVALIDCALL, __func__, "vertexLocked_ || indexLocked_");
         }
         if (attribId != 0) {
             return D3D_OK;
@@ -49,7 +42,7 @@ public:
     HRESULT GetDevice(IDirect3DDevice9** device) override
     {
         if (device == nullptr) {
-            return D3DERR_INVALIDCALL;
+            return Refuse(D3DERR_INVALIDCALL, __func__, "device == nullptr");
         }
         device_->AddRef();
         *device = device_;
@@ -73,7 +66,7 @@ private:
     static HRESULT Lock(bool* locked, void* bits, LPVOID* data)
     {
         if (data == nullptr || *locked) {
-            return D3DERR_INVALIDCALL;
+            return Refuse(D3DERR_INVALIDCALL, __func__, "data == nullptr || *locked");
         }
         *locked = true;
         *data = bits;
@@ -83,13 +76,12 @@ private:
     static HRESULT Unlock(bool* locked)
     {
         if (!*locked) {
-            return D3DERR_INVALIDCALL;
+            return Refuse(D3DERR_INVALIDCALL, __func__, "!*locked");
         }
         *locked = false;
         return D3D_OK;
     }
 
-    ULONG references_ = 1;
     IDirect3DDevice9* device_;
     SphereGeometry geometry_;
     bool vertexLocked_ = false;
@@ -147,11 +139,13 @@ HRESULT D3DXCreateSphere(IDirect3DDevice9* device, float radius, UINT slices, UI
     }
     if (adjacency != nullptr) {
         *adjacency = nullptr;
-        return E_NOTIMPL;
+        return Refuse(E_NOTIMPL, __func__, "adjacency != nullptr");
     }
     SphereGeometry geometry;
     if (device == nullptr || mesh == nullptr || !BuildSphereGeometry(radius, slices, stacks, &geometry)) {
-        return D3DERR_INVALIDCALL;
+        return Refuse(
+            D3DERR_INVALIDCALL, __func__,
+            "device == nullptr || mesh == nullptr || !BuildSphereGeometry(radius, slices, stacks, &geometry)");
     }
     *mesh = new D3DXMesh(device, std::move(geometry));
     return D3D_OK;

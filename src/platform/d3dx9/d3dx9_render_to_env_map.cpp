@@ -1,6 +1,8 @@
 // ID3DXRenderToEnvMap for cube maps: each face is drawn straight into its
 // render-target face, with one depth buffer of the renderer's own.
 #include "platform/d3dx9/d3dx9.h"
+#include "platform/win32/com_object.h"
+#include "platform/win32/debug_log.h"
 
 namespace {
 
@@ -13,27 +15,17 @@ void ReleaseAndClear(T** object)
     }
 }
 
-class RenderToEnvMap final : public ID3DXRenderToEnvMap {
+class RenderToEnvMap final : public ComObject<ID3DXRenderToEnvMap> {
 public:
     RenderToEnvMap(IDirect3DDevice9* device, const D3DXRTE_DESC& desc) : device_(device), desc_(desc)
     {
         device_->AddRef();
     }
 
-    ULONG AddRef() override { return ++references_; }
-    ULONG Release() override
-    {
-        const ULONG left = --references_;
-        if (left == 0) {
-            delete this;
-        }
-        return left;
-    }
-
     HRESULT GetDevice(IDirect3DDevice9** device) override
     {
         if (device == nullptr) {
-            return D3DERR_INVALIDCALL;
+            return Refuse(D3DERR_INVALIDCALL, __func__, "device == nullptr");
         }
         device_->AddRef();
         *device = device_;
@@ -43,7 +35,7 @@ public:
     HRESULT GetDesc(D3DXRTE_DESC* desc) override
     {
         if (desc == nullptr) {
-            return D3DERR_INVALIDCALL;
+            return Refuse(D3DERR_INVALIDCALL, __func__, "desc == nullptr");
         }
         *desc = desc_;
         return D3D_OK;
@@ -52,7 +44,8 @@ public:
     HRESULT BeginCube(IDirect3DCubeTexture9* cube) override
     {
         if (cube == nullptr || cube_ != nullptr || (desc_.DepthStencil && depth_ == nullptr)) {
-            return D3DERR_INVALIDCALL;
+            return Refuse(D3DERR_INVALIDCALL, __func__,
+                          "cube == nullptr || cube_ != nullptr || (desc_.DepthStencil && depth_ == nullptr)");
         }
         D3DSURFACE_DESC level{};
         HRESULT result = cube->GetLevelDesc(0, &level);
@@ -60,7 +53,8 @@ public:
             return result;
         }
         if (level.Width != desc_.Size || (level.Usage & D3DUSAGE_RENDERTARGET) == 0) {
-            return D3DERR_INVALIDCALL;
+            return Refuse(D3DERR_INVALIDCALL, __func__,
+                          "level.Width != desc_.Size || (level.Usage & D3DUSAGE_RENDERTARGET) == 0");
         }
         result = device_->GetRenderTarget(0, &savedTarget_);
         if (result < 0) {
@@ -84,7 +78,7 @@ public:
     HRESULT Face(D3DCUBEMAP_FACES face, DWORD) override
     {
         if (cube_ == nullptr || face > D3DCUBEMAP_FACE_NEGATIVE_Z) {
-            return D3DERR_INVALIDCALL;
+            return Refuse(D3DERR_INVALIDCALL, __func__, "cube_ == nullptr || face > D3DCUBEMAP_FACE_NEGATIVE_Z");
         }
         IDirect3DSurface9* surface = nullptr;
         HRESULT result = cube_->GetCubeMapSurface(face, 0, &surface);
@@ -104,7 +98,7 @@ public:
     HRESULT End(DWORD) override
     {
         if (cube_ == nullptr) {
-            return D3DERR_INVALIDCALL;
+            return Refuse(D3DERR_INVALIDCALL, __func__, "cube_ == nullptr");
         }
         const HRESULT result = device_->EndScene();
         RestoreDevice();
@@ -147,7 +141,6 @@ private:
         ReleaseAndClear(&cube_);
     }
 
-    ULONG references_ = 1;
     IDirect3DDevice9* device_;
     D3DXRTE_DESC desc_;
     IDirect3DSurface9* depth_ = nullptr;
@@ -166,10 +159,11 @@ HRESULT D3DXCreateRenderToEnvMap(IDirect3DDevice9* device, UINT size, UINT mipLe
         *renderToEnvMap = nullptr;
     }
     if (device == nullptr || renderToEnvMap == nullptr || size == 0 || size == D3DX_DEFAULT) {
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__,
+                      "device == nullptr || renderToEnvMap == nullptr || size == 0 || size == D3DX_DEFAULT");
     }
     if (mipLevels != 1) {
-        return E_NOTIMPL;
+        return Refuse(E_NOTIMPL, __func__, "mipLevels != 1");
     }
     const D3DXRTE_DESC desc{size, mipLevels, format, depthStencil, depthStencilFormat};
     auto* renderer = new RenderToEnvMap(device, desc);

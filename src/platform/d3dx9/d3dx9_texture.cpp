@@ -6,6 +6,7 @@
 
 #include "platform/d3dx9/d3dx9.h"
 #include "platform/d3dx9/jpeg_reader.h"
+#include "platform/win32/debug_log.h"
 
 namespace {
 
@@ -105,11 +106,11 @@ HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice9* device, LPCSTR path, IDirec
         *texture = nullptr;
     }
     if (device == nullptr || path == nullptr || texture == nullptr) {
-        return D3DERR_INVALIDCALL;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "device == nullptr || path == nullptr || texture == nullptr");
     }
     JpegImage picture;
     if (!ReadJpegFile(path, &picture)) {
-        return D3DXERR_INVALIDDATA;
+        return Refuse(D3DXERR_INVALIDDATA, __func__, "!ReadJpegFile(path, &picture)");
     }
 
     // Powers of two, halved until the device takes them, as D3DX sizes by default.

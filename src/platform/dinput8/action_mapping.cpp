@@ -1,4 +1,5 @@
 #include "platform/dinput8/action_mapping.h"
+#include "platform/win32/debug_log.h"
 
 #include <algorithm>
 #include <cstring>
@@ -134,18 +135,21 @@ std::optional<std::pair<DWORD, DWORD>> Place(const DeviceDescription& device, co
 HRESULT CheckActionFormat(const DIACTIONFORMATA* format)
 {
     if (format == nullptr)
-        return DIERR_INVALIDPARAM;
+        return Refuse(DIERR_INVALIDPARAM, __func__, "format == nullptr");
     if (format->dwSize != sizeof(DIACTIONFORMATA) && format->dwSize != kActionFormatSize32)
-        return DIERR_INVALIDPARAM;
+        return Refuse(DIERR_INVALIDPARAM, __func__,
+                      "format->dwSize != sizeof(DIACTIONFORMATA) && format->dwSize != kActionFormatSize32");
     if (format->dwActionSize != sizeof(DIACTIONA) && format->dwActionSize != kActionSize32)
-        return DIERR_INVALIDPARAM;
+        return Refuse(DIERR_INVALIDPARAM, __func__,
+                      "format->dwActionSize != sizeof(DIACTIONA) && format->dwActionSize != kActionSize32");
     if (format->dwNumActions == 0 || format->rgoAction == nullptr)
-        return DIERR_INVALIDPARAM;
+        return Refuse(DIERR_INVALIDPARAM, __func__, "format->dwNumActions == 0 || format->rgoAction == nullptr");
     // One DWORD of device data per action.
     if (format->dwDataSize != format->dwNumActions * sizeof(DWORD))
-        return DIERR_INVALIDPARAM;
+        return Refuse(DIERR_INVALIDPARAM, __func__, "format->dwDataSize != format->dwNumActions * sizeof(DWORD)");
     if (std::memchr(format->tszActionMap, 0, sizeof(format->tszActionMap)) == nullptr)
-        return DIERR_INVALIDPARAM;
+        return Refuse(DIERR_INVALIDPARAM, __func__,
+                      "std::memchr(format->tszActionMap, 0, sizeof(format->tszActionMap)) == nullptr");
     return DI_OK;
 }
 

@@ -1,6 +1,7 @@
 // COM initialisation is only counted: nothing in this stand-in needs an
 // apartment, but callers pair the calls and read the first result.
 #include "platform/dinput8/objbase.h"
+#include "platform/win32/debug_log.h"
 
 namespace {
 thread_local int comInitCount = 0;
@@ -9,7 +10,7 @@ thread_local int comInitCount = 0;
 HRESULT CoInitialize(LPVOID reserved)
 {
     if (reserved != nullptr)
-        return E_INVALIDARG;
+        return Refuse(E_INVALIDARG, __func__, "reserved != nullptr");
     return comInitCount++ == 0 ? S_OK : S_FALSE;
 }
 

@@ -4,12 +4,14 @@
 #include "platform/dinput8/action_mapping.h"
 #include "platform/dinput8/device_discovery.h"
 #include "platform/dinput8/input_device.h"
+#include "platform/win32/com_object.h"
+#include "platform/win32/debug_log.h"
 
 namespace {
 
 constexpr Uint32 kJoystickSubsystems = SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER;
 
-class DirectInput final : public IDirectInput8A {
+class DirectInput final : public ComObject<IDirectInput8A> {
 public:
     // Joysticks are optional: without the subsystem the keyboard and mouse remain.
     DirectInput() : joysticksReady(SDL_InitSubSystem(kJoystickSubsystems) == 0) {}
@@ -17,7 +19,7 @@ public:
     HRESULT QueryInterface(REFIID riid, void** object) override
     {
         if (object == nullptr)
-            return E_POINTER;
+            return Refuse(E_POINTER, __func__, "object == nullptr");
         *object = nullptr;
         if (!IsEqualGUID(riid, IID_IDirectInput8A))
             return E_NOINTERFACE;
@@ -26,23 +28,13 @@ public:
         return S_OK;
     }
 
-    ULONG AddRef() override { return ++refCount; }
-
-    ULONG Release() override
-    {
-        const ULONG left = --refCount;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-
     HRESULT EnumDevicesBySemantics(LPCSTR, LPDIACTIONFORMATA format, LPDIENUMDEVICESBYSEMANTICSCBA callback, LPVOID ref,
                                    DWORD flags) override
     {
         if (callback == nullptr || (flags & ~DIEDBSFL_VALID) != 0)
-            return DIERR_INVALIDPARAM;
+            return Refuse(DIERR_INVALIDPARAM, __func__, "callback == nullptr || (flags & ~DIEDBSFL_VALID) != 0");
         if (FAILED(CheckActionFormat(format)))
-            return DIERR_INVALIDPARAM;
+            return Refuse(DIERR_INVALIDPARAM, __func__, "FAILED(CheckActionFormat(format))");
         // No device here has force feedback.
         if ((flags & DIEDBSFL_FORCEFEEDBACK) != 0)
             return DI_OK;
@@ -84,7 +76,6 @@ private:
     }
 
     bool joysticksReady;
-    ULONG refCount = 1;
 };
 
 }  // namespace
@@ -92,16 +83,16 @@ private:
 HRESULT DirectInput8Create(HINSTANCE, DWORD version, REFIID riid, LPVOID* out, void* outer)
 {
     if (out == nullptr)
-        return DIERR_INVALIDPARAM;
+        return Refuse(DIERR_INVALIDPARAM, __func__, "out == nullptr");
     *out = nullptr;
     if (outer != nullptr)
-        return DIERR_NOINTERFACE;
+        return Refuse(DIERR_NOINTERFACE, __func__, "outer != nullptr");
     if (version < DIRECTINPUT_VERSION)
-        return DIERR_OLDDIRECTINPUTVERSION;
+        return Refuse(DIERR_OLDDIRECTINPUTVERSION, __func__, "version < DIRECTINPUT_VERSION");
     if (version > DIRECTINPUT_VERSION)
-        return DIERR_BETADIRECTINPUTVERSION;
+        return Refuse(DIERR_BETADIRECTINPUTVERSION, __func__, "version > DIRECTINPUT_VERSION");
     if (!IsEqualGUID(riid, IID_IDirectInput8A))
-        return DIERR_NOINTERFACE;
+        return Refuse(DIERR_NOINTERFACE, __func__, "!IsEqualGUID(riid, IID_IDirectInput8A)");
     *out = static_cast<IDirectInput8A*>(new DirectInput());
     return DI_OK;
 }

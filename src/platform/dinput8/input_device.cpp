@@ -5,6 +5,7 @@
 
 #include "platform/dinput8/action_mapping.h"
 #include "platform/win32/windows.h"
+#include "platform/win32/debug_log.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ InputDevice::InputDevice(DeviceDescription description) : description(std::move(
 HRESULT InputDevice::QueryInterface(REFIID riid, void** object)
 {
     if (object == nullptr)
-        return E_POINTER;
+        return Refuse(E_POINTER, __func__, "object == nullptr");
     *object = nullptr;
     if (!IsEqualGUID(riid, IID_IDirectInputDevice8A))
         return E_NOINTERFACE;
@@ -68,41 +69,28 @@ HRESULT InputDevice::QueryInterface(REFIID riid, void** object)
     return S_OK;
 }
 
-ULONG InputDevice::AddRef()
-{
-    return ++refCount;
-}
-
-ULONG InputDevice::Release()
-{
-    const ULONG left = --refCount;
-    if (left == 0)
-        delete this;
-    return left;
-}
-
 HRESULT InputDevice::GetProperty(REFGUID property, LPDIPROPHEADER header)
 {
     if (header == nullptr || !IsWholeDeviceDword(header))
-        return DIERR_INVALIDPARAM;
+        return Refuse(DIERR_INVALIDPARAM, __func__, "header == nullptr || !IsWholeDeviceDword(header)");
     if (header->dwHow != DIPH_DEVICE || header->dwObj != 0)
-        return DIERR_UNSUPPORTED;
+        return Refuse(DIERR_UNSUPPORTED, __func__, "header->dwHow != DIPH_DEVICE || header->dwObj != 0");
     DWORD& value = reinterpret_cast<DIPROPDWORD*>(header)->dwData;
     if (IsEqualGUID(property, DIPROP_DEADZONE))
         value = deadZone;
     else if (IsEqualGUID(property, DIPROP_SATURATION))
         value = saturation;
     else
-        return DIERR_UNSUPPORTED;
+        return Refuse(DIERR_UNSUPPORTED, __func__, "property is neither DIPROP_DEADZONE nor DIPROP_SATURATION");
     return DI_OK;
 }
 
 HRESULT InputDevice::SetProperty(REFGUID property, LPCDIPROPHEADER header)
 {
     if (header == nullptr || !IsWholeDeviceDword(header))
-        return DIERR_INVALIDPARAM;
+        return Refuse(DIERR_INVALIDPARAM, __func__, "header == nullptr || !IsWholeDeviceDword(header)");
     if (header->dwHow != DIPH_DEVICE || header->dwObj != 0)
-        return DIERR_UNSUPPORTED;
+        return Refuse(DIERR_UNSUPPORTED, __func__, "header->dwHow != DIPH_DEVICE || header->dwObj != 0");
     const DWORD value = reinterpret_cast<const DIPROPDWORD*>(header)->dwData;
     DWORD* target = nullptr;
     if (IsEqualGUID(property, DIPROP_DEADZONE))
@@ -110,9 +98,9 @@ HRESULT InputDevice::SetProperty(REFGUID property, LPCDIPROPHEADER header)
     else if (IsEqualGUID(property, DIPROP_SATURATION))
         target = &saturation;
     else
-        return DIERR_UNSUPPORTED;
+        return Refuse(DIERR_UNSUPPORTED, __func__, "property is neither DIPROP_DEADZONE nor DIPROP_SATURATION");
     if (value > kFullRange)
-        return DIERR_INVALIDPARAM;
+        return Refuse(DIERR_INVALIDPARAM, __func__, "value > kFullRange");
     *target = value;
     // A keyboard has no axes for the value to apply to.
     return description.axisCount > 0 ? DI_OK : DI_PROPNOEFFECT;
@@ -132,20 +120,23 @@ HRESULT InputDevice::SetCooperativeLevel(HWND window, DWORD flags)
     const bool background = (flags & DISCL_BACKGROUND) != 0;
     const DWORD known = DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE | DISCL_FOREGROUND | DISCL_BACKGROUND | DISCL_NOWINKEY;
     if ((flags & ~known) != 0 || exclusive == nonExclusive || foreground == background)
-        return DIERR_INVALIDPARAM;
+        return Refuse(DIERR_INVALIDPARAM, __func__,
+                      "(flags & ~known) != 0 || exclusive == nonExclusive || foreground == background");
     // Foreground and exclusive use follow a window, which must exist.
     if ((foreground || exclusive) && IsWindow(window) == FALSE)
         return E_HANDLE;
     // Taking the keyboard away from every other program in the background is refused.
     if (description.kind == DeviceKind::Keyboard && exclusive && background)
-        return DIERR_UNSUPPORTED;
+        return Refuse(DIERR_UNSUPPORTED, __func__,
+                      "description.kind == DeviceKind::Keyboard && exclusive && background");
     return DI_OK;
 }
 
 HRESULT InputDevice::GetDeviceInfo(LPDIDEVICEINSTANCEA instance)
 {
     if (instance == nullptr || instance->dwSize != sizeof(DIDEVICEINSTANCEA))
-        return DIERR_INVALIDPARAM;
+        return Refuse(DIERR_INVALIDPARAM, __func__,
+                      "instance == nullptr || instance->dwSize != sizeof(DIDEVICEINSTANCEA)");
     *instance = DeviceInstanceOf(description);
     return DI_OK;
 }
@@ -154,19 +145,19 @@ HRESULT InputDevice::BuildActionMap(LPDIACTIONFORMATA format, LPCSTR, DWORD flag
 {
     const DWORD modes = flags & (DIDBAM_PRESERVE | DIDBAM_INITIALIZE | DIDBAM_HWDEFAULTS);
     if (flags != modes || (modes & (modes - 1)) != 0)
-        return DIERR_INVALIDPARAM;
+        return Refuse(DIERR_INVALIDPARAM, __func__, "flags != modes || (modes & (modes - 1)) != 0");
     if (FAILED(CheckActionFormat(format)))
-        return DIERR_INVALIDPARAM;
+        return Refuse(DIERR_INVALIDPARAM, __func__, "FAILED(CheckActionFormat(format))");
     return MapActions(description, *format, flags).mappedCount > 0 ? DI_OK : DI_NOEFFECT;
 }
 
 HRESULT InputDevice::SetActionMap(LPDIACTIONFORMATA format, LPCSTR, DWORD flags)
 {
     if ((flags & ~(DIDSAM_NOUSER | DIDSAM_FORCESAVE)) != 0)
-        return DIERR_INVALIDPARAM;
+        return Refuse(DIERR_INVALIDPARAM, __func__, "(flags & ~(DIDSAM_NOUSER | DIDSAM_FORCESAVE)) != 0");
     if (FAILED(CheckActionFormat(format)))
-        return DIERR_INVALIDPARAM;
+        return Refuse(DIERR_INVALIDPARAM, __func__, "FAILED(CheckActionFormat(format))");
     if (!MappingFitsDevice(description, *format))
-        return DIERR_INVALIDPARAM;
+        return Refuse(DIERR_INVALIDPARAM, __func__, "!MappingFitsDevice(description, *format)");
     return DI_OK;
 }

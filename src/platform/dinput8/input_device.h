@@ -3,14 +3,13 @@
 #pragma once
 
 #include "platform/dinput8/device_description.h"
+#include "platform/win32/com_object.h"
 
-class InputDevice final : public IDirectInputDevice8A {
+class InputDevice final : public ComObject<IDirectInputDevice8A> {
 public:
     explicit InputDevice(DeviceDescription description);
 
     HRESULT QueryInterface(REFIID riid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
     HRESULT GetProperty(REFGUID property, LPDIPROPHEADER header) override;
     HRESULT SetProperty(REFGUID property, LPCDIPROPHEADER header) override;
     HRESULT Unacquire() override;
@@ -25,7 +24,6 @@ private:
     ~InputDevice() override = default;
 
     DeviceDescription description;
-    ULONG refCount = 1;
     DWORD deadZone = 0;
     DWORD saturation = 10000;
 };

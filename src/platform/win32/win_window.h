@@ -1,8 +1,8 @@
 // Window classes and windows.
 //
 // Implements: RegisterClassA/UnregisterClassA; CreateWindowExA for top-level
-// windows (SDL windows made with SDL_WINDOW_OPENGL, the GL attributes set first:
-// 8-bit RGBA, 24-bit depth, 8-bit stencil, double buffer, core 3.3) and for
+// windows (SDL windows made with SDL_WINDOW_OPENGL, the pixel format set first:
+// 8-bit RGBA, 24-bit depth, 8-bit stencil, double buffer) and for
 // child windows of any X window (Xlib); DestroyWindow, ShowWindow, UpdateWindow,
 // SetWindowPos, Get/SetWindowLongA (GWL_STYLE: WS_OVERLAPPEDWINDOW is decorated
 // and resizable, WS_POPUP is neither), GetWindowRect, GetClientRect,

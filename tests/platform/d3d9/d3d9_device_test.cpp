@@ -4,7 +4,11 @@
 
 #include <SDL2/SDL.h>
 
+#include "platform/win32/native_window.h"
+
+#include <cstdlib>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -26,7 +30,7 @@ TEST_P(CreateDeviceTest, RefusesWhatItCannotHonour)
     TestWindow window(64, 64);
     IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
     ASSERT_NE(d3d, nullptr);
-    D3DPRESENT_PARAMETERS params = WindowedParameters(window.Handle(), 64, 64);
+    D3DPRESENT_PARAMETERS params = WindowedParameters(window.Handle(), {64, 64});
     HWND focus = window.Handle();
     DWORD behaviour = D3DCREATE_HARDWARE_VERTEXPROCESSING;
     D3DDEVTYPE type = D3DDEVTYPE_HAL;
@@ -84,7 +88,7 @@ TEST(WindowedDeviceTest, ZeroSizeTakesTheWindowsAndFormatTheDesktops)
     TestWindow window(96, 80);
     IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
     ASSERT_NE(d3d, nullptr);
-    D3DPRESENT_PARAMETERS params = WindowedParameters(window.Handle(), 0, 0);
+    D3DPRESENT_PARAMETERS params = WindowedParameters(window.Handle(), {0, 0});
     params.BackBufferFormat = D3DFMT_UNKNOWN;
     IDirect3DDevice9* device = nullptr;
     ASSERT_EQ(
@@ -111,7 +115,7 @@ TEST(FullScreenDeviceTest, CoversTheMonitorInTheDesktopMode)
     ASSERT_NE(d3d, nullptr);
     D3DDISPLAYMODE desktop{};
     d3d->GetAdapterDisplayMode(0, &desktop);
-    D3DPRESENT_PARAMETERS params = WindowedParameters(window.Handle(), desktop.Width, desktop.Height);
+    D3DPRESENT_PARAMETERS params = WindowedParameters(window.Handle(), {desktop.Width, desktop.Height});
     params.Windowed = FALSE;
     params.FullScreen_RefreshRateInHz = desktop.RefreshRate;
     params.PresentationInterval = D3DPRESENT_INTERVAL_DEFAULT;
@@ -131,20 +135,20 @@ TEST(FullScreenDeviceTest, ResetSwitchesBetweenWindowAndFullScreen)
     TestWindow window(64, 64);
     IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
     ASSERT_NE(d3d, nullptr);
-    D3DPRESENT_PARAMETERS params = WindowedParameters(window.Handle(), 64, 64);
+    D3DPRESENT_PARAMETERS params = WindowedParameters(window.Handle(), {64, 64});
     IDirect3DDevice9* device = nullptr;
     ASSERT_EQ(
         d3d->CreateDevice(0, D3DDEVTYPE_HAL, window.Handle(), D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &device),
         D3D_OK);
-    EXPECT_FALSE(SDL_GetWindowFlags(window.Window()) & SDL_WINDOW_FULLSCREEN);
+    EXPECT_FALSE(SDL_GetWindowFlags(SdlWindowOf(window.Handle())) & SDL_WINDOW_FULLSCREEN);
 
     D3DDISPLAYMODE desktop{};
     d3d->GetAdapterDisplayMode(0, &desktop);
-    D3DPRESENT_PARAMETERS full = WindowedParameters(window.Handle(), desktop.Width, desktop.Height);
+    D3DPRESENT_PARAMETERS full = WindowedParameters(window.Handle(), {desktop.Width, desktop.Height});
     full.Windowed = FALSE;
     full.PresentationInterval = D3DPRESENT_INTERVAL_DEFAULT;
     ASSERT_EQ(device->Reset(&full), D3D_OK);
-    EXPECT_TRUE(SDL_GetWindowFlags(window.Window()) & SDL_WINDOW_FULLSCREEN);
+    EXPECT_TRUE(SDL_GetWindowFlags(SdlWindowOf(window.Handle())) & SDL_WINDOW_FULLSCREEN);
     IDirect3DSurface9* backBuffer = nullptr;
     device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
     D3DSURFACE_DESC desc{};
@@ -154,7 +158,7 @@ TEST(FullScreenDeviceTest, ResetSwitchesBetweenWindowAndFullScreen)
     EXPECT_EQ(desc.Height, desktop.Height);
 
     ASSERT_EQ(device->Reset(&params), D3D_OK);
-    EXPECT_FALSE(SDL_GetWindowFlags(window.Window()) & SDL_WINDOW_FULLSCREEN);
+    EXPECT_FALSE(SDL_GetWindowFlags(SdlWindowOf(window.Handle())) & SDL_WINDOW_FULLSCREEN);
     EXPECT_EQ(device->Release(), 0u);
     EXPECT_EQ(d3d->Release(), 0u);
 }
@@ -219,9 +223,14 @@ struct LockCase {
 
 class BadCallTest : public DeviceTest, public ::testing::WithParamInterface<LockCase> {};
 
-TEST_P(BadCallTest, IsAnInvalidCall)
+TEST_P(BadCallTest, IsAnInvalidCallThatSaysWhyWhenAsked)
 {
+    setenv("QUIB_DEBUG", "1", 1);
+    testing::internal::CaptureStderr();
     EXPECT_EQ(GetParam().call(device), D3DERR_INVALIDCALL);
+    const std::string written = testing::internal::GetCapturedStderr();
+    unsetenv("QUIB_DEBUG");
+    EXPECT_NE(written.find(" refused (0x8876086C): "), std::string::npos) << written;
 }
 
 HRESULT WithManagedTexture(IDirect3DDevice9* device, const std::function<HRESULT(IDirect3DTexture9*)>& call)
@@ -393,8 +402,11 @@ TEST_F(DeviceTest, ResetRefusedWhileDefaultPoolObjectsLive)
     device->SetRenderState(D3DRS_ZENABLE, FALSE);
     device->EndStateBlock(&block);
 
-    D3DPRESENT_PARAMETERS params = WindowedParameters(window->Handle(), kSize, kSize);
+    D3DPRESENT_PARAMETERS params = WindowedParameters(window, {kSize, kSize});
+    testing::internal::CaptureStderr();
     EXPECT_EQ(device->Reset(&params), D3DERR_INVALIDCALL);
+    // Said without QUIB_DEBUG: a refused reset leaves the program without a device.
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("quib: Reset refused"), std::string::npos);
     EXPECT_EQ(device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
     EXPECT_EQ(buffer->Release(), 0u);
     EXPECT_EQ(device->Reset(&params), D3DERR_INVALIDCALL);
@@ -415,7 +427,7 @@ TEST_F(DeviceTest, ResetKeepsManagedTexturesAndAppliesTheNewSize)
     ASSERT_NE(texture, nullptr);
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
 
-    D3DPRESENT_PARAMETERS params = WindowedParameters(window->Handle(), 64, 48);
+    D3DPRESENT_PARAMETERS params = WindowedParameters(window, {64, 48});
     ASSERT_EQ(device->Reset(&params), D3D_OK);
 
     // States are back to their defaults after a reset.
@@ -455,7 +467,7 @@ TEST_F(DeviceTest, ForcedLossFollowsTheCooperativeLevelSequence)
     EXPECT_EQ(device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
     EXPECT_EQ(device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
 
-    D3DPRESENT_PARAMETERS params = WindowedParameters(window->Handle(), kSize, kSize);
+    D3DPRESENT_PARAMETERS params = WindowedParameters(window, {kSize, kSize});
     ASSERT_EQ(device->Reset(&params), D3D_OK);
     EXPECT_EQ(device->TestCooperativeLevel(), D3D_OK);
     EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
@@ -464,7 +476,7 @@ TEST_F(DeviceTest, ForcedLossFollowsTheCooperativeLevelSequence)
 TEST_F(DeviceTest, ResetBeforeTheDeviceCanBeResetReportsTheLoss)
 {
     D3D9TestForceDeviceLoss(device);
-    D3DPRESENT_PARAMETERS params = WindowedParameters(window->Handle(), kSize, kSize);
+    D3DPRESENT_PARAMETERS params = WindowedParameters(window, {kSize, kSize});
     EXPECT_EQ(device->Reset(&params), D3DERR_DEVICELOST);
     EXPECT_EQ(device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
     EXPECT_EQ(device->Reset(&params), D3D_OK);

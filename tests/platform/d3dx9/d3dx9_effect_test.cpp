@@ -7,12 +7,12 @@
 
 namespace {
 
-class Effect : public DeviceTest {
+class Effect : public D3DXTest {
 protected:
     void SetUp() override
     {
         DeviceTest::SetUp();
-        ASSERT_EQ(D3DXCreateEffect(device_, kCubeEffectText.data(), static_cast<UINT>(kCubeEffectText.size()), nullptr,
+        ASSERT_EQ(D3DXCreateEffect(device, kCubeEffectText.data(), static_cast<UINT>(kCubeEffectText.size()), nullptr,
                                    nullptr, 0, nullptr, &effect_, nullptr),
                   D3D_OK);
     }
@@ -50,7 +50,7 @@ MATCHER_P(SameMatrix, expected, "")
 TEST_F(Effect, PassSetsTheMatricesAndEndGivesTheOldOnesBack)
 {
     const D3DXMATRIX oldView = Translation(1, 2, 3);
-    device_->SetTransform(D3DTS_VIEW, &oldView);
+    device->SetTransform(D3DTS_VIEW, &oldView);
     const D3DXMATRIX world = Translation(4, 0, 0);
     const D3DXMATRIX view = Translation(0, 5, 0);
     const D3DXMATRIX projection = Translation(0, 0, 6);
@@ -64,17 +64,17 @@ TEST_F(Effect, PassSetsTheMatricesAndEndGivesTheOldOnesBack)
     ASSERT_EQ(passes, 1u);
     EXPECT_EQ(effect_->Pass(1), D3DERR_INVALIDCALL);
     ASSERT_EQ(effect_->Pass(0), D3D_OK);
-    EXPECT_THAT(TransformOf(device_, D3DTS_WORLD), SameMatrix(world));
-    EXPECT_THAT(TransformOf(device_, D3DTS_VIEW), SameMatrix(view));
-    EXPECT_THAT(TransformOf(device_, D3DTS_PROJECTION), SameMatrix(projection));
+    EXPECT_THAT(TransformOf(device, D3DTS_WORLD), SameMatrix(world));
+    EXPECT_THAT(TransformOf(device, D3DTS_VIEW), SameMatrix(view));
+    EXPECT_THAT(TransformOf(device, D3DTS_PROJECTION), SameMatrix(projection));
 
     // A matrix set inside the pass is in force for the next draw.
     const D3DXMATRIX moved = Translation(7, 0, 0);
     ASSERT_EQ(effect_->SetMatrix("matWorld", &moved), D3D_OK);
-    EXPECT_THAT(TransformOf(device_, D3DTS_WORLD), SameMatrix(moved));
+    EXPECT_THAT(TransformOf(device, D3DTS_WORLD), SameMatrix(moved));
 
     ASSERT_EQ(effect_->End(), D3D_OK);
-    EXPECT_THAT(TransformOf(device_, D3DTS_VIEW), SameMatrix(oldView));
+    EXPECT_THAT(TransformOf(device, D3DTS_VIEW), SameMatrix(oldView));
     EXPECT_EQ(effect_->End(), D3DERR_INVALIDCALL);
 }
 
@@ -86,7 +86,7 @@ TEST_F(Effect, DoNotSaveStateLeavesThePassStatesInPlace)
     ASSERT_EQ(effect_->Begin(&passes, D3DXFX_DONOTSAVESTATE), D3D_OK);
     effect_->Pass(0);
     effect_->End();
-    EXPECT_THAT(TransformOf(device_, D3DTS_VIEW), SameMatrix(view));
+    EXPECT_THAT(TransformOf(device, D3DTS_VIEW), SameMatrix(view));
 }
 
 TEST_F(Effect, AnswersForItsParametersAndTechniques)
@@ -124,7 +124,7 @@ TEST_F(Effect, AnswersForItsParametersAndTechniques)
 TEST_F(Effect, HoldsTexturesAndLetsDefaultPoolOnesGoWhenTheDeviceIsLost)
 {
     IDirect3DCubeTexture9* cube = nullptr;
-    ASSERT_EQ(D3DXCreateCubeTexture(device_, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &cube),
+    ASSERT_EQ(D3DXCreateCubeTexture(device, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &cube),
               D3D_OK);
     ASSERT_EQ(effect_->SetTexture("texCubeMap", cube), D3D_OK);
     EXPECT_EQ(cube->AddRef(), 3u);  // ours, the effect's, and this one
@@ -142,7 +142,7 @@ TEST_F(Effect, HoldsTexturesAndLetsDefaultPoolOnesGoWhenTheDeviceIsLost)
     EXPECT_EQ(cube->Release(), 0u);
 }
 
-using EffectCompile = DeviceTest;
+using EffectCompile = D3DXTest;
 
 TEST_F(EffectCompile, RejectsBadTextsWithAMessage)
 {
@@ -162,7 +162,7 @@ TEST_F(EffectCompile, RejectsBadTextsWithAMessage)
     for (const auto& bad : cases) {
         ID3DXEffect* effect = reinterpret_cast<ID3DXEffect*>(0x1);
         ID3DXBuffer* errors = nullptr;
-        EXPECT_EQ(D3DXCreateEffect(device_, bad.text, static_cast<UINT>(std::strlen(bad.text)), nullptr, nullptr, 0,
+        EXPECT_EQ(D3DXCreateEffect(device, bad.text, static_cast<UINT>(std::strlen(bad.text)), nullptr, nullptr, 0,
                                    nullptr, &effect, &errors),
                   D3DXERR_INVALIDDATA)
             << bad.text;
@@ -177,7 +177,7 @@ TEST_F(EffectCompile, RejectsBadTextsWithAMessage)
 TEST_F(EffectCompile, TakesTheTextWithItsTerminatingZero)
 {
     ID3DXEffect* effect = nullptr;
-    ASSERT_EQ(D3DXCreateEffect(device_, kCubeEffectText.data(), static_cast<UINT>(kCubeEffectText.size() + 1), nullptr,
+    ASSERT_EQ(D3DXCreateEffect(device, kCubeEffectText.data(), static_cast<UINT>(kCubeEffectText.size() + 1), nullptr,
                                nullptr, 0, nullptr, &effect, nullptr),
               D3D_OK);
     EXPECT_EQ(effect->Release(), 0u);

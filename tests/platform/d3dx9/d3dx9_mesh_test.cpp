@@ -6,12 +6,12 @@
 
 namespace {
 
-class SphereMesh : public DeviceTest {
+class SphereMesh : public D3DXTest {
 protected:
     void SetUp() override
     {
         DeviceTest::SetUp();
-        ASSERT_EQ(D3DXCreateSphere(device_, 0.6f, 36, 18, &mesh_, nullptr), D3D_OK);
+        ASSERT_EQ(D3DXCreateSphere(device, 0.6f, 36, 18, &mesh_, nullptr), D3D_OK);
     }
 
     void TearDown() override
@@ -31,31 +31,31 @@ protected:
         D3DXMatrixTranslation(&world, 0, 0, 3);
         D3DXMatrixLookAtLH(&view, &eye, &ahead, &up);
         D3DXMatrixPerspectiveFovLH(&projection, 1.5707964f, 1.0f, 0.5f, 100.0f);
-        device_->SetTransform(D3DTS_WORLD, &world);
-        device_->SetTransform(D3DTS_VIEW, &view);
-        device_->SetTransform(D3DTS_PROJECTION, &projection);
+        device->SetTransform(D3DTS_WORLD, &world);
+        device->SetTransform(D3DTS_VIEW, &view);
+        device->SetTransform(D3DTS_PROJECTION, &projection);
 
         D3DMATERIAL9 material{};
         material.Diffuse = material.Ambient = {1, 1, 1, 1};
-        device_->SetMaterial(&material);
+        device->SetMaterial(&material);
         D3DLIGHT9 light{};
         light.Type = D3DLIGHT_DIRECTIONAL;
         light.Diffuse = {1, 1, 1, 0};
         light.Direction = {0, 0, 1};
-        device_->SetLight(0, &light);
-        device_->LightEnable(0, TRUE);
-        device_->SetRenderState(D3DRS_LIGHTING, TRUE);
-        device_->SetRenderState(D3DRS_AMBIENT, 0x00404040);
-        device_->SetRenderState(D3DRS_CULLMODE, cull);
-        device_->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
-        device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
-        device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        device->SetLight(0, &light);
+        device->LightEnable(0, TRUE);
+        device->SetRenderState(D3DRS_LIGHTING, TRUE);
+        device->SetRenderState(D3DRS_AMBIENT, 0x00404040);
+        device->SetRenderState(D3DRS_CULLMODE, cull);
+        device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+        device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+        device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
 
-        device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0);
-        EXPECT_EQ(device_->BeginScene(), D3D_OK);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0);
+        EXPECT_EQ(device->BeginScene(), D3D_OK);
         EXPECT_EQ(mesh_->DrawSubset(0), D3D_OK);
         EXPECT_EQ(mesh_->DrawSubset(1), D3D_OK);  // no such subset: nothing drawn
-        device_->EndScene();
+        device->EndScene();
         return ReadBackBuffer();
     }
 
@@ -78,10 +78,10 @@ TEST_F(SphereMesh, DescribesItself)
     ASSERT_EQ(mesh_->UnlockVertexBuffer(), D3D_OK);
     EXPECT_EQ(mesh_->UnlockVertexBuffer(), D3DERR_INVALIDCALL);
 
-    IDirect3DDevice9* device = nullptr;
-    ASSERT_EQ(mesh_->GetDevice(&device), D3D_OK);
-    EXPECT_EQ(device, device_);
-    device->Release();
+    IDirect3DDevice9* owner = nullptr;
+    ASSERT_EQ(mesh_->GetDevice(&owner), D3D_OK);
+    EXPECT_EQ(owner, device);
+    owner->Release();
 }
 
 // The outside faces the camera: lit full white in the middle, and as wide on screen
@@ -89,21 +89,21 @@ TEST_F(SphereMesh, DescribesItself)
 TEST_F(SphereMesh, DrawsTheWholeSphereOutsideOut)
 {
     const std::vector<D3DCOLOR> pixels = DrawSphere(D3DCULL_CCW);
-    EXPECT_THAT(pixels[128 * kTargetSize + 128], NearColour(0xFFFFFFu, 8));
+    EXPECT_TRUE(ColourNear(pixels[128 * kTargetSize + 128], 0xFFFFFFu, 8));
     int covered = 0;
     for (UINT x = 0; x < kTargetSize; ++x) {
         covered += ((pixels[128 * kTargetSize + x] >> 16) & 0xFF) > 0x20 ? 1 : 0;
     }
     const double expected = 2 * std::tan(std::asin(0.6 / 3.0)) * kTargetSize / 2;
     EXPECT_NEAR(covered, expected, 3.0);
-    EXPECT_THAT(pixels[10 * kTargetSize + 10], NearColour(0x0000FFu, 0));
+    EXPECT_TRUE(ColourNear(pixels[10 * kTargetSize + 10], 0x0000FFu, 0));
 }
 
 // Culling the other winding leaves only the inside of the far half, which faces away from the light.
 TEST_F(SphereMesh, CullingClockwiseShowsTheUnlitInside)
 {
     const std::vector<D3DCOLOR> pixels = DrawSphere(D3DCULL_CW);
-    EXPECT_THAT(pixels[128 * kTargetSize + 128], NearColour(0x404040u, 8));
+    EXPECT_TRUE(ColourNear(pixels[128 * kTargetSize + 128], 0x404040u, 8));
 }
 
 TEST_F(SphereMesh, CreationRefusesWhatItCannotMake)
@@ -118,9 +118,9 @@ TEST_F(SphereMesh, CreationRefusesWhatItCannotMake)
         HRESULT expected;
     } cases[] = {
         {"no device", nullptr, 1.0f, 8, nullptr, D3DERR_INVALIDCALL},
-        {"negative radius", device_, -1.0f, 8, nullptr, D3DERR_INVALIDCALL},
-        {"one slice", device_, 1.0f, 1, nullptr, D3DERR_INVALIDCALL},
-        {"adjacency asked for", device_, 1.0f, 8, &adjacency, E_NOTIMPL},
+        {"negative radius", device, -1.0f, 8, nullptr, D3DERR_INVALIDCALL},
+        {"one slice", device, 1.0f, 1, nullptr, D3DERR_INVALIDCALL},
+        {"adjacency asked for", device, 1.0f, 8, &adjacency, E_NOTIMPL},
     };
     for (const auto& bad : cases) {
         ID3DXMesh* mesh = reinterpret_cast<ID3DXMesh*>(0x1);

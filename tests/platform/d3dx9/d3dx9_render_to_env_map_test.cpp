@@ -3,6 +3,7 @@
 #include "platform/d3dx9/cube_effect_text.h"
 #include "platform/d3dx9/device_fixture.h"
 #include "platform/d3dx9/room_scene.h"
+#include "render/environment_map.h"
 
 namespace {
 
@@ -24,15 +25,15 @@ D3DXMATRIX Identity()
     return identity;
 }
 
-class EnvironmentMap : public DeviceTest {
+class EnvironmentMap : public D3DXTest {
 protected:
     void SetUp() override
     {
         DeviceTest::SetUp();
-        ASSERT_EQ(D3DXCreateRenderToEnvMap(device_, kTargetSize, 1, D3DFMT_X8R8G8B8, TRUE, D3DFMT_D16, &renderer_),
+        ASSERT_EQ(D3DXCreateRenderToEnvMap(device, kTargetSize, 1, D3DFMT_X8R8G8B8, TRUE, D3DFMT_D16, &renderer_),
                   D3D_OK);
-        ASSERT_EQ(D3DXCreateCubeTexture(device_, kTargetSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8,
-                                        D3DPOOL_DEFAULT, &cube_),
+        ASSERT_EQ(D3DXCreateCubeTexture(device, kTargetSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT,
+                                        &cube_),
                   D3D_OK);
     }
 
@@ -64,8 +65,9 @@ protected:
 // in that direction, upright and unmirrored as Direct3D lays out cube faces.
 TEST_F(EnvironmentMap, EachFaceHoldsTheWallInItsDirection)
 {
-    RoomPictures room(device_, ColouredRoom());
-    ASSERT_EQ(RenderEnvironmentMap(device_, renderer_, cube_, room, BuildWallQuads(500), Identity()), D3D_OK);
+    RoomPictures room(device, ColouredRoom());
+    ASSERT_EQ(RenderEnvironmentMap(device, renderer_, cube_, room.textures.data(), RoomQuads(500).data(), Identity()),
+              D3D_OK);
 
     const struct {
         D3DCUBEMAP_FACES face;
@@ -89,7 +91,7 @@ TEST_F(EnvironmentMap, EachFaceHoldsTheWallInItsDirection)
     };
     for (const auto& expected : cases) {
         const std::vector<D3DCOLOR> pixels = ReadFace(expected.face);
-        EXPECT_THAT(pixels[size_t{expected.y} * kTargetSize + expected.x], NearColour(expected.colour, 16))
+        EXPECT_TRUE(ColourNear(pixels[size_t{expected.y} * kTargetSize + expected.x], expected.colour, 16))
             << expected.what;
     }
 }
@@ -97,36 +99,37 @@ TEST_F(EnvironmentMap, EachFaceHoldsTheWallInItsDirection)
 // The map turns with the camera: a camera turned to look east sees the east wall in face +Z.
 TEST_F(EnvironmentMap, FacesFollowTheCameraRotation)
 {
-    RoomPictures room(device_, ColouredRoom());
+    RoomPictures room(device, ColouredRoom());
     const D3DXVECTOR3 eye(0, 0, 0), east(1, 0, 0), up(0, 1, 0);
     D3DXMATRIX lookingEast;
     D3DXMatrixLookAtLH(&lookingEast, &eye, &east, &up);
-    ASSERT_EQ(RenderEnvironmentMap(device_, renderer_, cube_, room, BuildWallQuads(500), lookingEast), D3D_OK);
-    EXPECT_THAT(ReadFace(D3DCUBEMAP_FACE_POSITIVE_Z)[128 * kTargetSize + 128], NearColour(kBlue, 16));
+    ASSERT_EQ(RenderEnvironmentMap(device, renderer_, cube_, room.textures.data(), RoomQuads(500).data(), lookingEast),
+              D3D_OK);
+    EXPECT_TRUE(ColourNear(ReadFace(D3DCUBEMAP_FACE_POSITIVE_Z)[128 * kTargetSize + 128], kBlue, 16));
     // Left of the camera is north; the right of that face is toward east.
     const std::vector<D3DCOLOR> left = ReadFace(D3DCUBEMAP_FACE_NEGATIVE_X);
-    EXPECT_THAT(left[128 * kTargetSize + 32], NearColour(kRed, 16));
-    EXPECT_THAT(left[128 * kTargetSize + 224], NearColour(kOrange, 16));
+    EXPECT_TRUE(ColourNear(left[128 * kTargetSize + 32], kRed, 16));
+    EXPECT_TRUE(ColourNear(left[128 * kTargetSize + 224], kOrange, 16));
 }
 
 TEST_F(EnvironmentMap, EndGivesTheDeviceBackItsTargetDepthAndViewport)
 {
     IDirect3DSurface9* target = nullptr;
     IDirect3DSurface9* depth = nullptr;
-    ASSERT_EQ(device_->GetRenderTarget(0, &target), D3D_OK);
-    ASSERT_EQ(device_->GetDepthStencilSurface(&depth), D3D_OK);
+    ASSERT_EQ(device->GetRenderTarget(0, &target), D3D_OK);
+    ASSERT_EQ(device->GetDepthStencilSurface(&depth), D3D_OK);
     const D3DVIEWPORT9 small{10, 20, 100, 50, 0.0f, 1.0f};
-    device_->SetViewport(&small);
+    device->SetViewport(&small);
 
     ASSERT_EQ(renderer_->BeginCube(cube_), D3D_OK);
     EXPECT_EQ(renderer_->BeginCube(cube_), D3DERR_INVALIDCALL);
     ASSERT_EQ(renderer_->Face(D3DCUBEMAP_FACE_NEGATIVE_Y, 0), D3D_OK);
     D3DVIEWPORT9 viewport{};
-    device_->GetViewport(&viewport);
+    device->GetViewport(&viewport);
     EXPECT_EQ(viewport.Width, kTargetSize);
     EXPECT_EQ(viewport.Height, kTargetSize);
     IDirect3DSurface9* faceDepth = nullptr;
-    ASSERT_EQ(device_->GetDepthStencilSurface(&faceDepth), D3D_OK);
+    ASSERT_EQ(device->GetDepthStencilSurface(&faceDepth), D3D_OK);
     D3DSURFACE_DESC desc{};
     faceDepth->GetDesc(&desc);
     EXPECT_EQ(desc.Format, D3DFMT_D16);
@@ -136,11 +139,11 @@ TEST_F(EnvironmentMap, EndGivesTheDeviceBackItsTargetDepthAndViewport)
 
     IDirect3DSurface9* targetAfter = nullptr;
     IDirect3DSurface9* depthAfter = nullptr;
-    ASSERT_EQ(device_->GetRenderTarget(0, &targetAfter), D3D_OK);
-    ASSERT_EQ(device_->GetDepthStencilSurface(&depthAfter), D3D_OK);
+    ASSERT_EQ(device->GetRenderTarget(0, &targetAfter), D3D_OK);
+    ASSERT_EQ(device->GetDepthStencilSurface(&depthAfter), D3D_OK);
     EXPECT_EQ(targetAfter, target);
     EXPECT_EQ(depthAfter, depth);
-    device_->GetViewport(&viewport);
+    device->GetViewport(&viewport);
     EXPECT_EQ(viewport.X, 10u);
     EXPECT_EQ(viewport.Width, 100u);
     for (IDirect3DSurface9* surface : {target, depth, targetAfter, depthAfter}) {
@@ -149,8 +152,8 @@ TEST_F(EnvironmentMap, EndGivesTheDeviceBackItsTargetDepthAndViewport)
     EXPECT_EQ(renderer_->Face(D3DCUBEMAP_FACE_POSITIVE_X, 0), D3DERR_INVALIDCALL);
     EXPECT_EQ(renderer_->End(0), D3DERR_INVALIDCALL);
     // The device's own scene can begin again: the renderer closed the one it opened.
-    EXPECT_EQ(device_->BeginScene(), D3D_OK);
-    EXPECT_EQ(device_->EndScene(), D3D_OK);
+    EXPECT_EQ(device->BeginScene(), D3D_OK);
+    EXPECT_EQ(device->EndScene(), D3D_OK);
 }
 
 // Inside a face the renderer's depth buffer is in force: a far quad drawn after a near one stays hidden.
@@ -174,35 +177,35 @@ TEST_F(EnvironmentMap, FacesAreDrawnWithTheirOwnDepthBuffer)
 
     ASSERT_EQ(renderer_->BeginCube(cube_), D3D_OK);
     renderer_->Face(D3DCUBEMAP_FACE_POSITIVE_Z, 0);
-    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-    device_->SetTransform(D3DTS_WORLD, &identity);
-    device_->SetTransform(D3DTS_VIEW, &view);
-    device_->SetTransform(D3DTS_PROJECTION, &projection);
-    device_->SetRenderState(D3DRS_LIGHTING, FALSE);
-    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    device_->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
-    device_->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
-    device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
-    device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-    device_->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
-    device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, nearQuad.data(), sizeof(Vertex));
-    device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, farQuad.data(), sizeof(Vertex));
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    device->SetTransform(D3DTS_WORLD, &identity);
+    device->SetTransform(D3DTS_VIEW, &view);
+    device->SetTransform(D3DTS_PROJECTION, &projection);
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, nearQuad.data(), sizeof(Vertex));
+    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, farQuad.data(), sizeof(Vertex));
     ASSERT_EQ(renderer_->End(0), D3D_OK);
 
-    EXPECT_THAT(ReadFace(D3DCUBEMAP_FACE_POSITIVE_Z)[128 * kTargetSize + 128], NearColour(0xFF0000u, 4));
+    EXPECT_TRUE(ColourNear(ReadFace(D3DCUBEMAP_FACE_POSITIVE_Z)[128 * kTargetSize + 128], 0xFF0000u, 4));
 }
 
 TEST_F(EnvironmentMap, RefusesWhatItCannotRenderInto)
 {
     IDirect3DCubeTexture9* small = nullptr;
-    ASSERT_EQ(D3DXCreateCubeTexture(device_, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &small),
+    ASSERT_EQ(D3DXCreateCubeTexture(device, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &small),
               D3D_OK);
     EXPECT_EQ(renderer_->BeginCube(small), D3DERR_INVALIDCALL);
     EXPECT_EQ(renderer_->BeginCube(nullptr), D3DERR_INVALIDCALL);
     small->Release();
 
     ID3DXRenderToEnvMap* other = reinterpret_cast<ID3DXRenderToEnvMap*>(0x1);
-    EXPECT_EQ(D3DXCreateRenderToEnvMap(device_, 256, 2, D3DFMT_X8R8G8B8, TRUE, D3DFMT_D16, &other), E_NOTIMPL);
+    EXPECT_EQ(D3DXCreateRenderToEnvMap(device, 256, 2, D3DFMT_X8R8G8B8, TRUE, D3DFMT_D16, &other), E_NOTIMPL);
     EXPECT_EQ(other, nullptr);
     EXPECT_EQ(D3DXCreateRenderToEnvMap(nullptr, 256, 1, D3DFMT_X8R8G8B8, TRUE, D3DFMT_D16, &other), D3DERR_INVALIDCALL);
 }
@@ -259,20 +262,21 @@ std::vector<D3DCOLOR> DrawMirror(DeviceTest* test, IDirect3DDevice9* device, ID3
 // The mirror shows the wall behind the camera, with left and right swapped as in a mirror.
 void ExpectSouthWallMirrored(const std::vector<D3DCOLOR>& pixels, uint32_t left = kYellow, uint32_t right = kGreen)
 {
-    EXPECT_THAT(pixels[128 * kTargetSize + 32], NearColour(left, 24)) << "left of the mirror";
-    EXPECT_THAT(pixels[128 * kTargetSize + 224], NearColour(right, 24)) << "right of the mirror";
+    EXPECT_TRUE(ColourNear(pixels[128 * kTargetSize + 32], left, 24)) << "left of the mirror";
+    EXPECT_TRUE(ColourNear(pixels[128 * kTargetSize + 224], right, 24)) << "right of the mirror";
 }
 
 TEST_F(EnvironmentMap, AReflectiveQuadShowsTheWallBehindTheCamera)
 {
-    RoomPictures room(device_, ColouredRoom());
-    ASSERT_EQ(RenderEnvironmentMap(device_, renderer_, cube_, room, BuildWallQuads(500), Identity()), D3D_OK);
-    ID3DXEffect* effect = CreateCubeEffect(device_);
+    RoomPictures room(device, ColouredRoom());
+    ASSERT_EQ(RenderEnvironmentMap(device, renderer_, cube_, room.textures.data(), RoomQuads(500).data(), Identity()),
+              D3D_OK);
+    ID3DXEffect* effect = CreateCubeEffect(device);
     ASSERT_NE(effect, nullptr);
     effect->SetTexture("texCubeMap", cube_);
-    ExpectSouthWallMirrored(DrawMirror(this, device_, effect));
+    ExpectSouthWallMirrored(DrawMirror(this, device, effect));
     // The texel is multiplied by the lit colour.
-    ExpectSouthWallMirrored(DrawMirror(this, device_, effect, 0xFF808080), 0x808000, 0x008000);
+    ExpectSouthWallMirrored(DrawMirror(this, device, effect, 0xFF808080), 0x808000, 0x008000);
     EXPECT_EQ(effect->Release(), 0u);
 }
 
@@ -280,19 +284,20 @@ TEST_F(EnvironmentMap, AReflectiveQuadShowsTheWallBehindTheCamera)
 // changed, so the next frame's room, which sets only the colour operation, draws right.
 TEST_F(EnvironmentMap, TheNextFrameAfterTheMirrorCapturesTheRoomAgain)
 {
-    RoomPictures room(device_, ColouredRoom());
-    const auto quads = BuildWallQuads(500);
-    ID3DXEffect* effect = CreateCubeEffect(device_);
+    RoomPictures room(device, ColouredRoom());
+    const auto quads = RoomQuads(500);
+    ID3DXEffect* effect = CreateCubeEffect(device);
     ASSERT_NE(effect, nullptr);
     effect->SetTexture("texCubeMap", cube_);
     for (int frame = 0; frame < 2; ++frame) {
         SCOPED_TRACE(frame);
-        ASSERT_EQ(RenderEnvironmentMap(device_, renderer_, cube_, room, quads, Identity()), D3D_OK);
-        ExpectSouthWallMirrored(DrawMirror(this, device_, effect));
+        ASSERT_EQ(RenderEnvironmentMap(device, renderer_, cube_, room.textures.data(), quads.data(), Identity()),
+                  D3D_OK);
+        ExpectSouthWallMirrored(DrawMirror(this, device, effect));
     }
     const std::vector<D3DCOLOR> ahead = ReadFace(D3DCUBEMAP_FACE_POSITIVE_Z);
-    EXPECT_THAT(ahead[128 * kTargetSize + 32], NearColour(kRed, 16));
-    EXPECT_THAT(ahead[128 * kTargetSize + 224], NearColour(kOrange, 16));
+    EXPECT_TRUE(ColourNear(ahead[128 * kTargetSize + 32], kRed, 16));
+    EXPECT_TRUE(ColourNear(ahead[128 * kTargetSize + 224], kOrange, 16));
     EXPECT_EQ(effect->Release(), 0u);
 }
 
@@ -300,27 +305,28 @@ TEST_F(EnvironmentMap, TheNextFrameAfterTheMirrorCapturesTheRoomAgain)
 // and holds nothing that would block the reset.
 TEST_F(EnvironmentMap, TheEffectSurvivesADeviceReset)
 {
-    RoomPictures room(device_, ColouredRoom());
-    ID3DXEffect* effect = CreateCubeEffect(device_);
+    RoomPictures room(device, ColouredRoom());
+    ID3DXEffect* effect = CreateCubeEffect(device);
     ASSERT_NE(effect, nullptr);
     effect->SetTexture("texCubeMap", cube_);
-    DrawMirror(this, device_, effect);
+    DrawMirror(this, device, effect);
 
     effect->OnLostDevice();
     renderer_->Release();
     renderer_ = nullptr;
     cube_->Release();
     cube_ = nullptr;
-    ASSERT_EQ(device_->Reset(&parameters_), D3D_OK);
+    ASSERT_EQ(device->Reset(&test->params), D3D_OK);
 
     effect->OnResetDevice();
-    ASSERT_EQ(D3DXCreateRenderToEnvMap(device_, kTargetSize, 1, D3DFMT_X8R8G8B8, TRUE, D3DFMT_D16, &renderer_), D3D_OK);
+    ASSERT_EQ(D3DXCreateRenderToEnvMap(device, kTargetSize, 1, D3DFMT_X8R8G8B8, TRUE, D3DFMT_D16, &renderer_), D3D_OK);
     ASSERT_EQ(
-        D3DXCreateCubeTexture(device_, kTargetSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &cube_),
+        D3DXCreateCubeTexture(device, kTargetSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &cube_),
         D3D_OK);
     effect->SetTexture("texCubeMap", cube_);
-    ASSERT_EQ(RenderEnvironmentMap(device_, renderer_, cube_, room, BuildWallQuads(500), Identity()), D3D_OK);
-    ExpectSouthWallMirrored(DrawMirror(this, device_, effect));
+    ASSERT_EQ(RenderEnvironmentMap(device, renderer_, cube_, room.textures.data(), RoomQuads(500).data(), Identity()),
+              D3D_OK);
+    ExpectSouthWallMirrored(DrawMirror(this, device, effect));
     EXPECT_EQ(effect->Release(), 0u);
 }
 

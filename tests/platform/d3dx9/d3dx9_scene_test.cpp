@@ -8,6 +8,8 @@
 #include "platform/d3dx9/cube_effect_text.h"
 #include "platform/d3dx9/device_fixture.h"
 #include "platform/d3dx9/room_scene.h"
+#include "render/environment_map.h"
+#include "scene/device_resources.h"
 
 namespace {
 
@@ -51,39 +53,29 @@ D3DCOLOR AverageAround(const std::vector<D3DCOLOR>& pixels, UINT cx, UINT cy)
     return (sums[2] / 81) << 16 | (sums[1] / 81) << 8 | (sums[0] / 81);
 }
 
-using ReflectiveScene = DeviceTest;
+using ReflectiveScene = D3DXTest;
 
 TEST_F(ReflectiveScene, TheSphereMirrorsTheRoomBehindTheCamera)
 {
-    RoomPictures room(device_, {Checker(0xC00000), Checker(0x00A000), Checker(0x0000C0), Checker(0xA000A0),
-                                Checker(0x806000), Checker(0x008080)});
-    const auto quads = BuildWallQuads(500);
+    RoomPictures room(device, {Checker(0xC00000), Checker(0x00A000), Checker(0x0000C0), Checker(0xA000A0),
+                               Checker(0x806000), Checker(0x008080)});
+    const auto quads = RoomQuads(500);
     ID3DXRenderToEnvMap* renderer = nullptr;
     IDirect3DCubeTexture9* cube = nullptr;
     ID3DXEffect* effect = nullptr;
     ID3DXMesh* sphere = nullptr;
-    ASSERT_EQ(D3DXCreateRenderToEnvMap(device_, 256, 1, D3DFMT_X8R8G8B8, TRUE, D3DFMT_D16, &renderer), D3D_OK);
-    ASSERT_EQ(D3DXCreateCubeTexture(device_, 256, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &cube),
+    ASSERT_EQ(D3DXCreateRenderToEnvMap(device, 256, 1, D3DFMT_X8R8G8B8, TRUE, D3DFMT_D16, &renderer), D3D_OK);
+    ASSERT_EQ(D3DXCreateCubeTexture(device, 256, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &cube),
               D3D_OK);
-    ASSERT_EQ(D3DXCreateEffect(device_, kCubeEffectText.data(), static_cast<UINT>(kCubeEffectText.size()), nullptr,
+    ASSERT_EQ(D3DXCreateEffect(device, kCubeEffectText.data(), static_cast<UINT>(kCubeEffectText.size()), nullptr,
                                nullptr, 0, nullptr, &effect, nullptr),
               D3D_OK);
-    ASSERT_EQ(D3DXCreateSphere(device_, 0.6f, 36, 18, &sphere, nullptr), D3D_OK);
+    ASSERT_EQ(D3DXCreateSphere(device, 0.6f, 36, 18, &sphere, nullptr), D3D_OK);
     effect->SetTexture("texCubeMap", cube);
     ASSERT_EQ(effect->SetTechnique("Cube"), D3D_OK);
 
     // The lights, material and states the program starts its frames from.
-    D3DLIGHT9 light{};
-    light.Type = D3DLIGHT_DIRECTIONAL;
-    light.Diffuse = light.Specular = {0.6f, 0.6f, 0.6f, 0};
-    light.Direction = {0.707f, -0.5f, 0.707f};
-    device_->SetLight(0, &light);
-    light.Direction = {-0.707f, -0.5f, -0.707f};
-    device_->SetLight(1, &light);
-    device_->SetRenderState(D3DRS_SPECULARENABLE, TRUE);
-    device_->SetRenderState(D3DRS_NORMALIZENORMALS, TRUE);
-    device_->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
-    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    SetSceneDeviceState(device, test->backBuffer);
 
     const D3DXVECTOR3 eye(40, 25, -70), centre(0, 0, 0), up(0, 1, 0);
     D3DXMATRIX view, projection;
@@ -91,21 +83,18 @@ TEST_F(ReflectiveScene, TheSphereMirrorsTheRoomBehindTheCamera)
     D3DXMatrixPerspectiveFovLH(&projection, 0.785398f, 1.0f, 5.0f, 620.0f);
     D3DXMATRIX viewRotation = view;
     viewRotation._41 = viewRotation._42 = viewRotation._43 = 0;
-    ASSERT_EQ(RenderEnvironmentMap(device_, renderer, cube, room, quads, viewRotation), D3D_OK);
+    ASSERT_EQ(RenderEnvironmentMap(device, renderer, cube, room.textures.data(), quads.data(), viewRotation), D3D_OK);
 
     D3DXMATRIX identity, world;
     D3DXMatrixTranslation(&identity, 0, 0, 0);
     world = identity;
     world._11 = world._22 = world._33 = 20;  // the 0.6 sphere blown up to radius 12
-    device_->SetTransform(D3DTS_WORLD, &identity);
-    device_->SetTransform(D3DTS_VIEW, &view);
-    device_->SetTransform(D3DTS_PROJECTION, &projection);
-    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x000000FF, 1.0f, 0);
-    ASSERT_EQ(device_->BeginScene(), D3D_OK);
-    DrawRoom(device_, room, quads);
-    device_->LightEnable(0, TRUE);
-    device_->LightEnable(1, TRUE);
-    device_->SetRenderState(D3DRS_AMBIENT, 0x00757575);
+    device->SetTransform(D3DTS_WORLD, &identity);
+    device->SetTransform(D3DTS_VIEW, &view);
+    device->SetTransform(D3DTS_PROJECTION, &projection);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x000000FF, 1.0f, 0);
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    DrawRoom(device, room.textures.data(), quads.data());
     effect->SetMatrix("matWorld", &world);
     effect->SetMatrix("matView", &view);
     effect->SetMatrix("matProject", &projection);
@@ -117,15 +106,15 @@ TEST_F(ReflectiveScene, TheSphereMirrorsTheRoomBehindTheCamera)
     ASSERT_EQ(effect->Begin(&passes, 0), D3D_OK);
     for (UINT pass = 0; pass < passes; ++pass) {
         effect->Pass(pass);
-        device_->SetMaterial(&material);
+        device->SetMaterial(&material);
         EXPECT_EQ(sphere->DrawSubset(0), D3D_OK);
     }
     effect->End();
-    device_->EndScene();
+    device->EndScene();
 
     const std::vector<D3DCOLOR> pixels = ReadBackBuffer();
     KeepScreenshot(pixels, "d3dx9_reflective_sphere");
-    device_->Present(nullptr, nullptr, nullptr, nullptr);
+    device->Present(nullptr, nullptr, nullptr, nullptr);
 
     // The middle of the sphere mirrors the south wall (green) behind the camera,
     // while the room seen past the sphere is the north wall (red) and the east wall (blue).

@@ -5,7 +5,7 @@
 
 namespace {
 
-using TextureFromFile = DeviceTest;
+using TextureFromFile = D3DXTest;
 
 D3DCOLOR TexelAt(IDirect3DTexture9* texture, UINT level, UINT x, UINT y)
 {
@@ -23,7 +23,7 @@ TEST_F(TextureFromFile, LoadsAManagedTextureWithEveryMipLevel)
     TempFolder folder;
     WriteFile(folder / "q.jpg", EncodeJpeg(64, 32, [](unsigned x, unsigned y) { return Quadrants(x, y, 64, 32); }));
     IDirect3DTexture9* texture = nullptr;
-    ASSERT_EQ(D3DXCreateTextureFromFileA(device_, (folder / "q.jpg").c_str(), &texture), D3D_OK);
+    ASSERT_EQ(D3DXCreateTextureFromFileA(device, (folder / "q.jpg").c_str(), &texture), D3D_OK);
     ASSERT_NE(texture, nullptr);
 
     ASSERT_EQ(texture->GetLevelCount(), 7u);  // 64 x 32 down to 1 x 1
@@ -37,14 +37,14 @@ TEST_F(TextureFromFile, LoadsAManagedTextureWithEveryMipLevel)
     EXPECT_EQ(desc.Width, 1u);
     EXPECT_EQ(desc.Height, 1u);
 
-    EXPECT_THAT(TexelAt(texture, 0, 8, 8), NearColour(0xFF0000u, 8));
-    EXPECT_THAT(TexelAt(texture, 0, 56, 8), NearColour(0x00FF00u, 8));
-    EXPECT_THAT(TexelAt(texture, 0, 8, 24), NearColour(0x0000FFu, 8));
-    EXPECT_THAT(TexelAt(texture, 0, 56, 24), NearColour(0xFFFFFFu, 8));
+    EXPECT_TRUE(ColourNear(TexelAt(texture, 0, 8, 8), 0xFF0000u, 8));
+    EXPECT_TRUE(ColourNear(TexelAt(texture, 0, 56, 8), 0x00FF00u, 8));
+    EXPECT_TRUE(ColourNear(TexelAt(texture, 0, 8, 24), 0x0000FFu, 8));
+    EXPECT_TRUE(ColourNear(TexelAt(texture, 0, 56, 24), 0xFFFFFFu, 8));
     // Level 4 is 4 x 2: one texel per quadrant. The last is the average of all four.
-    EXPECT_THAT(TexelAt(texture, 4, 0, 0), NearColour(0xFF0000u, 8));
-    EXPECT_THAT(TexelAt(texture, 4, 3, 1), NearColour(0xFFFFFFu, 8));
-    EXPECT_THAT(TexelAt(texture, 6, 0, 0), NearColour(0x808080u, 8));
+    EXPECT_TRUE(ColourNear(TexelAt(texture, 4, 0, 0), 0xFF0000u, 8));
+    EXPECT_TRUE(ColourNear(TexelAt(texture, 4, 3, 1), 0xFFFFFFu, 8));
+    EXPECT_TRUE(ColourNear(TexelAt(texture, 6, 0, 0), 0x808080u, 8));
     EXPECT_EQ(texture->Release(), 0u);
 }
 
@@ -54,16 +54,16 @@ TEST_F(TextureFromFile, StretchesOtherSizesToPowersOfTwo)
     TempFolder folder;
     WriteFile(folder / "odd.jpg", EncodeJpeg(48, 20, [](unsigned x, unsigned y) { return Quadrants(x, y, 48, 20); }));
     IDirect3DTexture9* texture = nullptr;
-    ASSERT_EQ(D3DXCreateTextureFromFileA(device_, (folder / "odd.jpg").c_str(), &texture), D3D_OK);
+    ASSERT_EQ(D3DXCreateTextureFromFileA(device, (folder / "odd.jpg").c_str(), &texture), D3D_OK);
     D3DSURFACE_DESC desc{};
     ASSERT_EQ(texture->GetLevelDesc(0, &desc), D3D_OK);
     EXPECT_EQ(desc.Width, 64u);
     EXPECT_EQ(desc.Height, 32u);
     EXPECT_EQ(texture->GetLevelCount(), 7u);
-    EXPECT_THAT(TexelAt(texture, 0, 4, 4), NearColour(0xFF0000u, 8));
-    EXPECT_THAT(TexelAt(texture, 0, 59, 4), NearColour(0x00FF00u, 8));
-    EXPECT_THAT(TexelAt(texture, 0, 4, 27), NearColour(0x0000FFu, 8));
-    EXPECT_THAT(TexelAt(texture, 0, 59, 27), NearColour(0xFFFFFFu, 8));
+    EXPECT_TRUE(ColourNear(TexelAt(texture, 0, 4, 4), 0xFF0000u, 8));
+    EXPECT_TRUE(ColourNear(TexelAt(texture, 0, 59, 4), 0x00FF00u, 8));
+    EXPECT_TRUE(ColourNear(TexelAt(texture, 0, 4, 27), 0x0000FFu, 8));
+    EXPECT_TRUE(ColourNear(TexelAt(texture, 0, 59, 27), 0xFFFFFFu, 8));
     texture->Release();
 }
 
@@ -78,9 +78,9 @@ TEST_F(TextureFromFile, FailsWithoutATextureForBadFilesAndArguments)
         IDirect3DDevice9* device;
         const char* path;
     } cases[] = {
-        {"missing file", device_, missing.c_str()},
-        {"not a JPEG", device_, garbage.c_str()},
-        {"no path", device_, nullptr},
+        {"missing file", device, missing.c_str()},
+        {"not a JPEG", device, garbage.c_str()},
+        {"no path", device, nullptr},
         {"no device", nullptr, missing.c_str()},
     };
     for (const auto& bad : cases) {
@@ -88,7 +88,7 @@ TEST_F(TextureFromFile, FailsWithoutATextureForBadFilesAndArguments)
         EXPECT_LT(D3DXCreateTextureFromFileA(bad.device, bad.path, &texture), 0) << bad.name;
         EXPECT_EQ(texture, nullptr) << bad.name;
     }
-    EXPECT_EQ(D3DXCreateTextureFromFileA(device_, missing.c_str(), nullptr), D3DERR_INVALIDCALL);
+    EXPECT_EQ(D3DXCreateTextureFromFileA(device, missing.c_str(), nullptr), D3DERR_INVALIDCALL);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/dinput8/dinput.h"
+#include "render/saver_app.h"
 #include "test_display.h"
 
 // After gtest, whose names Xlib's macros would otherwise replace.
@@ -13,34 +14,13 @@
 
 namespace {
 
-// The action map the screensaver registers: two genre axes and six keys.
+// The action map the screensaver registers, in storage of the test's own:
+// DirectInput writes its mapping back into the actions.
 struct SceneActionFormat {
-    DIACTIONA actions[8] = {
-        {1, DIAXIS_2DCONTROL_LATERAL, 0, {"Rotate left/right"}, {}, 0, 0},
-        {2, DIAXIS_2DCONTROL_MOVE, 0, {"Rotate up/down"}, {}, 0, 0},
-        {3, DIKEYBOARD_LEFT, 0, {"Rotate left"}, {}, 0, 0},
-        {4, DIKEYBOARD_RIGHT, 0, {"Rotate right"}, {}, 0, 0},
-        {5, DIKEYBOARD_UP, 0, {"Rotate up"}, {}, 0, 0},
-        {6, DIKEYBOARD_DOWN, 0, {"Rotate down"}, {}, 0, 0},
-        {8, DIKEYBOARD_F2, DIA_APPFIXED, {"Configure Display"}, {}, 0, 0},
-        {7, DIKEYBOARD_F3, DIA_APPFIXED, {"Configure Input"}, {}, 0, 0},
-    };
-    DIACTIONFORMATA format{};
+    DIACTIONA actions[8];
+    DIACTIONFORMATA format;
 
-    SceneActionFormat()
-    {
-        format.dwSize = sizeof(DIACTIONFORMATA);
-        format.dwActionSize = sizeof(DIACTIONA);
-        format.dwDataSize = 32;
-        format.dwNumActions = 8;
-        format.rgoAction = actions;
-        format.guidActionMap = {0x3A7C51E2, 0x1B44, 0x4C0D, {0x9E, 0x21, 0x55, 0x0B, 0x6D, 0x7A, 0x10, 0x42}};
-        format.dwGenre = DIVIRTUAL_CAD_2DCONTROL;
-        format.dwBufferSize = 16;
-        format.lAxisMin = -100;
-        format.lAxisMax = 100;
-        std::snprintf(format.tszActionMap, sizeof(format.tszActionMap), "Orlan Game");
-    }
+    SceneActionFormat() { FillSceneActionFormat(actions, &format); }
 };
 
 struct Offered {
