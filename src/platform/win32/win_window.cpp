@@ -8,7 +8,9 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 
+#include "platform/win32/close_signals.h"
 #include "platform/win32/cursor_state.h"
 #include "platform/win32/message_queue.h"
 #include "platform/win32/resource_objects.h"
@@ -167,7 +169,8 @@ void QueryMinTrackSize(HWND window)
     if (record == nullptr)
         return;
     record->minTrackSize = {std::max<LONG>(1, info.ptMinTrackSize.x), std::max<LONG>(1, info.ptMinTrackSize.y)};
-    if (record->sdlWindow != nullptr)
+    // The host alone decides an embedded window's size.
+    if (record->sdlWindow != nullptr && record->hostWindow == 0)
         SDL_SetWindowMinimumSize(record->sdlWindow, record->minTrackSize.x, record->minTrackSize.y);
 }
 
@@ -196,7 +199,7 @@ WPARAM SizeKind(SizeState state)
 void ApplyStyle(WindowRecord& record, DWORD style)
 {
     record.style = style;
-    if (record.sdlWindow == nullptr)
+    if (record.sdlWindow == nullptr || record.hostWindow != 0)
         return;
     SDL_SetWindowBordered(record.sdlWindow, Decorated(style) ? SDL_TRUE : SDL_FALSE);
     SDL_SetWindowResizable(record.sdlWindow, Resizable(style) ? SDL_TRUE : SDL_FALSE);
@@ -204,7 +207,17 @@ void ApplyStyle(WindowRecord& record, DWORD style)
 
 void SetVisible(WindowRecord& record, bool visible)
 {
-    if (record.sdlWindow != nullptr) {
+    if (record.hostWindow != 0) {
+        XErrorTrap trap(SdlXDisplay());
+        if (visible) {
+            XMapWindow(SdlXDisplay(), ToXWindow(record.handle));
+            // In the root window it stands for the root: below every other window.
+            if (record.hostWindow == DefaultRootWindow(SdlXDisplay()))
+                XLowerWindow(SdlXDisplay(), ToXWindow(record.handle));
+        } else {
+            XUnmapWindow(SdlXDisplay(), ToXWindow(record.handle));
+        }
+    } else if (record.sdlWindow != nullptr) {
         if (visible)
             SDL_ShowWindow(record.sdlWindow);
         else
@@ -232,7 +245,7 @@ void UpdateScreenSaverInhibit()
     bool covering = false;
     for (HWND handle : AllWindowHandles()) {
         WindowRecord* record = FindWindowRecord(handle);
-        if (record == nullptr || record->sdlWindow == nullptr || record->destroying)
+        if (record == nullptr || record->sdlWindow == nullptr || record->destroying || record->hostWindow != 0)
             continue;
         int width = 0, height = 0;
         SDL_GetWindowSize(record->sdlWindow, &width, &height);
@@ -245,11 +258,9 @@ void UpdateScreenSaverInhibit()
         SDL_EnableScreenSaver();
 }
 
-HWND CreateTopLevelWindow(const WindowClassRecord& windowClass, LPCSTR title, DWORD style, DWORD exStyle, int x, int y,
-                          int width, int height)
+// A device renders into the window with these.
+void SetGlAttributes()
 {
-    if (!EnsureSdlVideo())
-        return nullptr;
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
@@ -260,6 +271,14 @@ HWND CreateTopLevelWindow(const WindowClassRecord& windowClass, LPCSTR title, DW
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+}
+
+HWND CreateTopLevelWindow(const WindowClassRecord& windowClass, LPCSTR title, DWORD style, DWORD exStyle, int x, int y,
+                          int width, int height)
+{
+    if (!EnsureSdlVideo())
+        return nullptr;
+    SetGlAttributes();
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     if (!Decorated(style))
@@ -324,6 +343,52 @@ HWND CreateChildWindow(const WindowClassRecord& windowClass, HWND parent, int x,
     return record.handle;
 }
 
+// An OpenGL window of SDL's (so that a device can render into it) moved into a
+// foreign window and kept at its size. It is mapped directly, because SDL
+// gives a window it shows the input focus when no window manager runs, and it
+// selects no input, so that keys and the mouse still reach the host.
+HWND CreateEmbeddedWindow(HWND parent)
+{
+    Display* own = OwnXDisplay();
+    XWindowAttributes host{};
+    if (own == nullptr || !EnsureSdlVideo())
+        return nullptr;
+    {
+        XErrorTrap trap(own);
+        if (XGetWindowAttributes(own, ToXWindow(parent), &host) == 0 || trap.Failed())
+            return nullptr;
+        XSelectInput(own, ToXWindow(parent), host.your_event_mask | StructureNotifyMask);
+    }
+    SetGlAttributes();
+    SDL_Window* sdlWindow = SDL_CreateWindow("", 0, 0, std::max(1, host.width), std::max(1, host.height),
+                                             SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+    if (sdlWindow == nullptr)
+        return nullptr;
+    Window xWindow = 0;
+    Display* sdlDisplay = SdlDisplayOf(sdlWindow, &xWindow);
+    if (sdlDisplay == nullptr) {
+        SDL_DestroyWindow(sdlWindow);
+        return nullptr;
+    }
+    RememberSdlXDisplay(sdlDisplay);
+    {
+        XErrorTrap trap(sdlDisplay);
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;  // in the root window: no window manager frames it
+        XChangeWindowAttributes(sdlDisplay, xWindow, CWOverrideRedirect, &attributes);
+        XSelectInput(sdlDisplay, xWindow, ExposureMask | StructureNotifyMask);
+        XReparentWindow(sdlDisplay, xWindow, ToXWindow(parent), 0, 0);
+        if (trap.Failed()) {
+            SDL_DestroyWindow(sdlWindow);
+            return nullptr;
+        }
+    }
+    WindowRecord& record = AddWindowRecord(ToHandle(xWindow));
+    record.sdlWindow = sdlWindow;
+    record.hostWindow = ToXWindow(parent);
+    return record.handle;
+}
+
 // Destroys what is left of the window once its procedure has been told.
 void FinishDestroy(HWND window, bool nativeGone)
 {
@@ -333,6 +398,10 @@ void FinishDestroy(HWND window, bool nativeGone)
     if (record->menu != nullptr)
         DestroyMenu(record->menu);
     if (record->sdlWindow != nullptr) {
+        // The host may have destroyed an embedded window along with its own.
+        std::optional<XErrorTrap> trap;
+        if (record->hostWindow != 0 && SdlXDisplay() != nullptr)
+            trap.emplace(SdlXDisplay());
         SDL_DestroyWindow(record->sdlWindow);
         // Gone for other connections too before DestroyWindow returns.
         if (SdlXDisplay() != nullptr)
@@ -414,8 +483,13 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         return nullptr;
     }
     bool child = (style & WS_CHILD) != 0;
-    HWND window = child ? CreateChildWindow(*windowClass, parent, x, y, width, height)
-                        : CreateTopLevelWindow(*windowClass, windowName, style, exStyle, x, y, width, height);
+    HWND window = nullptr;
+    if (!child)
+        window = CreateTopLevelWindow(*windowClass, windowName, style, exStyle, x, y, width, height);
+    else if (windowClass->style & CS_OWNDC)
+        window = CreateEmbeddedWindow(parent);
+    else
+        window = CreateChildWindow(*windowClass, parent, x, y, width, height);
     if (window == nullptr) {
         SetLastErrorCode(child ? ERROR_INVALID_WINDOW_HANDLE : ERROR_NOT_SUPPORTED);
         return nullptr;
@@ -450,6 +524,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         ReportSize(*record, SIZE_RESTORED);
     ApplyCursorVisibility();
     UpdateScreenSaverInhibit();
+    // From now on a loop is there to take a close request.
+    WatchCloseSignals();
     return FindWindowRecord(window) != nullptr ? window : nullptr;
 }
 
@@ -533,7 +609,9 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
         SetLastErrorCode(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    if (record->sdlWindow == nullptr) {
+    if (record->hostWindow != 0) {
+        // Its place and size are the host window's.
+    } else if (record->sdlWindow == nullptr) {
         Display* display = OwnXDisplay();
         XErrorTrap trap(display);
         if (!(flags & SWP_NOSIZE)) {
@@ -801,6 +879,12 @@ HWND GetForegroundWindow()
     return topLevel == 0 ? nullptr : ToHandle(topLevel);
 }
 
+HWND GetDesktopWindow()
+{
+    Display* display = OwnXDisplay();
+    return display == nullptr ? nullptr : ToHandle(DefaultRootWindow(display));
+}
+
 HGDIOBJ GetStockObject(int kind)
 {
     if (kind < 0 || kind >= static_cast<int>(stockBrushes.size()))
@@ -847,7 +931,7 @@ void HandleDisplayResize(HWND window, int clientWidth, int clientHeight)
     }
     if (!programsOwn)
         record->lastUserResize = now;
-    if (clientWidth < record->minTrackSize.x || clientHeight < record->minTrackSize.y) {
+    if (record->hostWindow == 0 && (clientWidth < record->minTrackSize.x || clientHeight < record->minTrackSize.y)) {
         // Without a window manager nothing else keeps the minimum.
         SDL_SetWindowSize(record->sdlWindow, std::max<int>(clientWidth, record->minTrackSize.x),
                           std::max<int>(clientHeight, record->minTrackSize.y));
@@ -877,4 +961,25 @@ std::chrono::steady_clock::time_point NextSizeMoveDeadline()
             deadline = std::min(deadline, record->lastUserResize + sizeMoveQuiet);
     }
     return deadline;
+}
+
+void FollowHostSize(unsigned long hostWindow, int width, int height)
+{
+    for (HWND handle : AllWindowHandles()) {
+        WindowRecord* record = FindWindowRecord(handle);
+        if (record == nullptr || record->hostWindow != hostWindow || SdlXDisplay() == nullptr)
+            continue;
+        // Seen by the window procedure as a resize by the user, which resets the device.
+        XErrorTrap trap(SdlXDisplay());
+        XResizeWindow(SdlXDisplay(), ToXWindow(handle), std::max(1, width), std::max(1, height));
+    }
+}
+
+void HandleHostGone(unsigned long hostWindow)
+{
+    for (HWND handle : AllWindowHandles()) {
+        WindowRecord* record = FindWindowRecord(handle);
+        if (record != nullptr && record->hostWindow == hostWindow)
+            PostMessageA(handle, WM_CLOSE, 0, 0);
+    }
 }

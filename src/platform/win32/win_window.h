@@ -41,6 +41,12 @@
 // a LONG here). The size given to CreateWindowEx is taken as the client size,
 // because a window manager's frame is known only once the window is shown;
 // SetWindowPos and GetWindowRect account for the frame once it is known.
+// A WS_CHILD window of a CS_OWNDC class is a window a Direct3D device can
+// render into, embedded in a foreign window (a screensaver host's): it always
+// covers that window (SetWindowPos does not move or size it; it follows the
+// host's size, which its procedure sees as a resize by the user), is mapped
+// without taking the input focus, and selects no keyboard or mouse input, so
+// that these reach the host; when the host window goes away it gets WM_CLOSE.
 #pragma once
 
 #include "platform/win32/win_message.h"
@@ -195,6 +201,8 @@ int GetSystemMetrics(int index);
 HWND FindWindowA(LPCSTR className, LPCSTR windowName);
 // The window that has the input focus (of any process); null when none.
 HWND GetForegroundWindow();
+// The root window of the display's default screen; null without a display.
+HWND GetDesktopWindow();
 
 // The program's icon by id (win_resources.h), or a stock icon with a null
 // instance; null when unknown. Icons live for the process.
