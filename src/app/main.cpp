@@ -10,6 +10,7 @@
 #include "shell/command_line.h"
 #include "shell/host_mode.h"
 #include "shell/information_switches.h"
+#include "shell/monitor_blanks.h"
 #include "shell/startup.h"
 
 #include <cstdlib>
@@ -28,8 +29,10 @@ int RunSaverModes(HINSTANCE instance)
 {
     SaverApp app;
     InitCommonControls();
-    if (SUCCEEDED(Startup(app, instance)))
+    if (SUCCEEDED(Startup(app, instance))) {
+        MonitorBlanks blanks(app.window, instance);
         app.RunLoop();
+    }
     return 0;
 }
 

@@ -7,9 +7,16 @@
 
 namespace {
 
-bool Has(const std::vector<std::string>& args, const char* word)
+// xscreensaver writes its hacks' switches with two dashes.
+std::vector<std::string>::const_iterator Find(const std::vector<std::string>& args, const std::string& word)
 {
-    return std::find(args.begin(), args.end(), word) != args.end();
+    return std::find_if(args.begin(), args.end(),
+                        [&](const std::string& arg) { return arg == word || arg == "-" + word; });
+}
+
+bool Has(const std::vector<std::string>& args, const std::string& word)
+{
+    return Find(args, word) != args.end();
 }
 
 std::string Joined(const std::vector<std::string>& args)
@@ -52,7 +59,7 @@ HostRequest ReadHostRequest(const std::vector<std::string>& args, const char* xs
 {
     bool hasEnvironment = xscreensaverWindow != nullptr && xscreensaverWindow[0] != '\0';
     HostRequest request;
-    auto idSwitch = std::find(args.begin(), args.end(), "-window-id");
+    auto idSwitch = Find(args, "-window-id");
     if (idSwitch != args.end()) {
         std::string text = std::next(idSwitch) != args.end() ? *std::next(idSwitch) : "";
         request = ForWindowText("-window-id", text);

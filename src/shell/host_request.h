@@ -14,7 +14,7 @@ struct HostRequest {
     std::string error;  // set when a named window id is not a number
 };
 
-// -window-id ID wins; -root means XSCREENSAVER_WINDOW when the host set it
+// Each switch may also be written with two dashes. -window-id ID wins; -root means XSCREENSAVER_WINDOW when the host set it
 // (xscreensaver gives each monitor its own window), else the root window;
 // XSCREENSAVER_WINDOW alone counts only when no mode of the saver is named.
 HostRequest ReadHostRequest(const std::vector<std::string>& args, const char* xscreensaverWindow);

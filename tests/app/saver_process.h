@@ -23,6 +23,8 @@ public:
     // The exit code, or nothing when it still runs after the limit.
     std::optional<int> WaitForExit(std::chrono::milliseconds limit);
     bool Running();
+    void Signal(int number);
+    int Pid() const { return pid; }
 
 private:
     int pid = -1;

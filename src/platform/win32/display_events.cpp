@@ -258,6 +258,7 @@ void PumpDisplayEvents()
         return;
     pumping = true;
     PostCloseRequests();
+    CloseLostEmbeddedWindows();
     PumpSdlEvents();
     PumpChildWindowEvents();
     EndQuietSizeMoves();

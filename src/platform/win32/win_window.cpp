@@ -207,15 +207,20 @@ void ApplyStyle(WindowRecord& record, DWORD style)
 
 void SetVisible(WindowRecord& record, bool visible)
 {
-    if (record.hostWindow != 0) {
-        XErrorTrap trap(SdlXDisplay());
-        if (visible) {
-            XMapWindow(SdlXDisplay(), ToXWindow(record.handle));
+    if (record.hostWindow != 0 || (record.exStyle & WS_EX_NOACTIVATE)) {
+        // Mapped directly: SDL gives a window it shows the input focus when no
+        // window manager runs.
+        Display* display = SdlXDisplay();
+        Window xWindow = ToXWindow(record.handle);
+        XErrorTrap trap(display);
+        if (!visible) {
+            XUnmapWindow(display, xWindow);
+        } else if (record.hostWindow == DefaultRootWindow(display)) {
             // In the root window it stands for the root: below every other window.
-            if (record.hostWindow == DefaultRootWindow(SdlXDisplay()))
-                XLowerWindow(SdlXDisplay(), ToXWindow(record.handle));
+            XMapWindow(display, xWindow);
+            XLowerWindow(display, xWindow);
         } else {
-            XUnmapWindow(SdlXDisplay(), ToXWindow(record.handle));
+            XMapRaised(display, xWindow);
         }
     } else if (record.sdlWindow != nullptr) {
         if (visible)
@@ -287,6 +292,8 @@ HWND CreateTopLevelWindow(const WindowClassRecord& windowClass, LPCSTR title, DW
         flags |= SDL_WINDOW_RESIZABLE;
     if (exStyle & WS_EX_TOPMOST)
         flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    // Never activated: no window manager takes charge of it.
+    SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, (exStyle & WS_EX_NOACTIVATE) ? "1" : "0");
     int sdlX = x == CW_USEDEFAULT ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : x;
     int sdlY = x == CW_USEDEFAULT ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : y;
     int sdlWidth = width == CW_USEDEFAULT ? 640 : std::max(1, width);
@@ -301,6 +308,9 @@ HWND CreateTopLevelWindow(const WindowClassRecord& windowClass, LPCSTR title, DW
         return nullptr;
     }
     RememberSdlXDisplay(sdlDisplay);
+    if (const StockBrush* brush = AsStockBrush(windowClass.background);
+        brush != nullptr && brush->colour == 0 && !brush->hollow)
+        XSetWindowBackground(sdlDisplay, xWindow, BlackPixel(sdlDisplay, DefaultScreen(sdlDisplay)));
     XSync(sdlDisplay, False);  // the window must exist on the server before it is marked
     MarkWithClass(xWindow, windowClass.name);
     SetSdlIcon(sdlWindow, windowClass.icon);
@@ -343,6 +353,31 @@ HWND CreateChildWindow(const WindowClassRecord& windowClass, HWND parent, int x,
     return record.handle;
 }
 
+// The host may destroy its window (and ours with it) before the saver has
+// closed; the errors that drawing into the vanished window then raises are
+// expected, so they ask the window to close instead of ending the process.
+int (*errorHandlerBefore)(Display*, XErrorEvent*) = nullptr;
+bool embeddedWindowLost = false;
+
+int OnXError(Display* display, XErrorEvent* error)
+{
+    WindowRecord* record = FindWindowRecord(ToHandle(error->resourceid));
+    if (record != nullptr && record->hostWindow != 0) {
+        embeddedWindowLost = true;
+        return 0;
+    }
+    return errorHandlerBefore != nullptr ? errorHandlerBefore(display, error) : 0;
+}
+
+void ForgiveLostEmbeddedWindows()
+{
+    static bool installed = false;
+    if (!installed) {
+        installed = true;
+        errorHandlerBefore = XSetErrorHandler(OnXError);
+    }
+}
+
 // An OpenGL window of SDL's (so that a device can render into it) moved into a
 // foreign window and kept at its size. It is mapped directly, because SDL
 // gives a window it shows the input focus when no window manager runs, and it
@@ -383,6 +418,7 @@ HWND CreateEmbeddedWindow(HWND parent)
             return nullptr;
         }
     }
+    ForgiveLostEmbeddedWindows();
     WindowRecord& record = AddWindowRecord(ToHandle(xWindow));
     record.sdlWindow = sdlWindow;
     record.hostWindow = ToXWindow(parent);
@@ -473,7 +509,8 @@ const WindowClassRecord* FindWindowClass(const std::string& name)
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                      int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
 {
-    if (className == nullptr || IS_INTRESOURCE(className) || (exStyle & ~(WS_EX_TOPMOST | WS_EX_APPWINDOW)) != 0) {
+    if (className == nullptr || IS_INTRESOURCE(className) ||
+        (exStyle & ~(WS_EX_TOPMOST | WS_EX_APPWINDOW | WS_EX_NOACTIVATE)) != 0) {
         SetLastErrorCode(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
@@ -885,6 +922,44 @@ HWND GetDesktopWindow()
     return display == nullptr ? nullptr : ToHandle(DefaultRootWindow(display));
 }
 
+namespace {
+
+HMONITOR MonitorOf(int display)
+{
+    return reinterpret_cast<HMONITOR>(static_cast<uintptr_t>(display + 1));
+}
+
+}  // namespace
+
+BOOL EnumDisplayMonitors(HDC dc, const RECT* clip, MONITORENUMPROC proc, LPARAM data)
+{
+    if (dc != nullptr || clip != nullptr || proc == nullptr || !EnsureSdlVideo())
+        return FALSE;
+    for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(display, &bounds) != 0)
+            continue;
+        RECT area{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
+        if (!proc(MonitorOf(display), nullptr, &area, data))
+            break;
+    }
+    return TRUE;
+}
+
+BOOL GetMonitorInfoA(HMONITOR monitor, MONITORINFO* info)
+{
+    int display = static_cast<int>(reinterpret_cast<uintptr_t>(monitor)) - 1;
+    SDL_Rect bounds{};
+    if (info == nullptr || info->cbSize < sizeof(MONITORINFO) || !EnsureSdlVideo() ||
+        SDL_GetDisplayBounds(display, &bounds) != 0)
+        return FALSE;
+    info->rcMonitor = {bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
+    info->rcWork = info->rcMonitor;
+    // SDL lists the primary output first, and the device's adapter 0 is that display.
+    info->dwFlags = display == 0 ? MONITORINFOF_PRIMARY : 0;
+    return TRUE;
+}
+
 HGDIOBJ GetStockObject(int kind)
 {
     if (kind < 0 || kind >= static_cast<int>(stockBrushes.size()))
@@ -979,7 +1054,15 @@ void HandleHostGone(unsigned long hostWindow)
 {
     for (HWND handle : AllWindowHandles()) {
         WindowRecord* record = FindWindowRecord(handle);
-        if (record != nullptr && record->hostWindow == hostWindow)
+        if (record != nullptr && record->hostWindow != 0 && (record->hostWindow == hostWindow || hostWindow == 0))
             PostMessageA(handle, WM_CLOSE, 0, 0);
     }
+}
+
+void CloseLostEmbeddedWindows()
+{
+    if (!embeddedWindowLost)
+        return;
+    embeddedWindowLost = false;
+    HandleHostGone(0);
 }
