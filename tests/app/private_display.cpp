@@ -1,5 +1,7 @@
 #include "private_display.h"
 
+#include <X11/Xlib.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>

@@ -3,9 +3,9 @@
 // through DISPLAY, which is set while the object lives.
 #pragma once
 
-#include <X11/Xlib.h>
-
 #include <string>
+
+typedef struct _XDisplay Display;
 
 class PrivateDisplay {
 public:

@@ -258,7 +258,6 @@ void PumpDisplayEvents()
         return;
     pumping = true;
     PostCloseRequests();
-    CloseLostEmbeddedWindows();
     PumpSdlEvents();
     PumpChildWindowEvents();
     EndQuietSizeMoves();

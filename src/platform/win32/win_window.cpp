@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+#include <unistd.h>
+
 #include "platform/win32/close_signals.h"
 #include "platform/win32/cursor_state.h"
 #include "platform/win32/message_queue.h"
@@ -354,22 +356,20 @@ HWND CreateChildWindow(const WindowClassRecord& windowClass, HWND parent, int x,
 }
 
 // The host may destroy its window (and ours with it) before the saver has
-// closed; the errors that drawing into the vanished window then raises are
-// expected, so they ask the window to close instead of ending the process.
+// closed. Drawing into the vanished window then fails with X errors, and the
+// GL driver cannot go on after them; a hosted saver has nothing to put back,
+// so it ends at once, as its host wants. Other errors go to the handler before.
 int (*errorHandlerBefore)(Display*, XErrorEvent*) = nullptr;
-bool embeddedWindowLost = false;
 
 int OnXError(Display* display, XErrorEvent* error)
 {
     WindowRecord* record = FindWindowRecord(ToHandle(error->resourceid));
-    if (record != nullptr && record->hostWindow != 0) {
-        embeddedWindowLost = true;
-        return 0;
-    }
+    if (record != nullptr && record->hostWindow != 0)
+        _exit(0);
     return errorHandlerBefore != nullptr ? errorHandlerBefore(display, error) : 0;
 }
 
-void ForgiveLostEmbeddedWindows()
+void EndWithLostEmbeddedWindows()
 {
     static bool installed = false;
     if (!installed) {
@@ -418,7 +418,7 @@ HWND CreateEmbeddedWindow(HWND parent)
             return nullptr;
         }
     }
-    ForgiveLostEmbeddedWindows();
+    EndWithLostEmbeddedWindows();
     WindowRecord& record = AddWindowRecord(ToHandle(xWindow));
     record.sdlWindow = sdlWindow;
     record.hostWindow = ToXWindow(parent);
@@ -1024,6 +1024,10 @@ void EndQuietSizeMoves()
             continue;
         record->userSizing = false;
         CallWindowProcedure(handle, WM_EXITSIZEMOVE, 0, 0);
+        // The window is painted at its new size, as after a drag on Windows. The
+        // end of the move is noticed inside GetMessage, which this paint then ends.
+        if ((record = FindWindowRecord(handle)) != nullptr)
+            record->needsPaint = true;
     }
 }
 
@@ -1054,15 +1058,7 @@ void HandleHostGone(unsigned long hostWindow)
 {
     for (HWND handle : AllWindowHandles()) {
         WindowRecord* record = FindWindowRecord(handle);
-        if (record != nullptr && record->hostWindow != 0 && (record->hostWindow == hostWindow || hostWindow == 0))
+        if (record != nullptr && record->hostWindow != 0 && record->hostWindow == hostWindow)
             PostMessageA(handle, WM_CLOSE, 0, 0);
     }
-}
-
-void CloseLostEmbeddedWindows()
-{
-    if (!embeddedWindowLost)
-        return;
-    embeddedWindowLost = false;
-    HandleHostGone(0);
 }

@@ -20,6 +20,3 @@ void HandleNativeWindowGone(HWND window);
 // (its embedded windows are then asked to close).
 void FollowHostSize(unsigned long hostWindow, int width, int height);
 void HandleHostGone(unsigned long hostWindow);
-// Asks embedded windows to close once drawing into one raised an X error (its
-// host destroyed it).
-void CloseLostEmbeddedWindows();
