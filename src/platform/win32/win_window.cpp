@@ -519,6 +519,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         SetLastErrorCode(ERROR_CLASS_DOES_NOT_EXIST);
         return nullptr;
     }
+    // With a window there is a loop to take a close request.
+    WatchCloseSignals();
     bool child = (style & WS_CHILD) != 0;
     HWND window = nullptr;
     if (!child)
@@ -561,8 +563,6 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         ReportSize(*record, SIZE_RESTORED);
     ApplyCursorVisibility();
     UpdateScreenSaverInhibit();
-    // From now on a loop is there to take a close request.
-    WatchCloseSignals();
     return FindWindowRecord(window) != nullptr ? window : nullptr;
 }
 
