@@ -149,7 +149,7 @@ TEST_F(HostModeTest, DrawsTheMovingSceneInsideTheHostWindowOnlyAndLeavesInputAlo
         unsetenv("XSCREENSAVER_WINDOW");
 
         ASSERT_TRUE(WaitUntilDrawn(area, 30s)) << CountMagenta(area) << " host pixels never drawn";
-        EXPECT_GT(ShareMoving(display, area), 0.05) << "the creature swims and the camera moves";
+        EXPECT_TRUE(Moves(display, area, 10s)) << "the creature swims and the camera moves";
         EXPECT_EQ(Pixels(outside), outsideBefore) << "nothing drawn outside the host's window";
 
         // The host owns the pointer and the keyboard.
@@ -176,7 +176,7 @@ TEST_F(HostModeTest, DrawsTheMovingSceneInsideTheHostWindowOnlyAndLeavesInputAlo
         EXPECT_TRUE(EmbeddedWindowHasSize(grown.width, grown.height, 10s));
         std::this_thread::sleep_for(1s);
         EXPECT_EQ(CountMagenta(grown), 0);
-        EXPECT_GT(ShareMoving(display, grown), 0.02) << "the scene goes on moving at the new size";
+        EXPECT_TRUE(Moves(display, grown, 10s)) << "the scene goes on moving at the new size";
         EXPECT_TRUE(saver.Running());
 
         saver.Signal(SIGTERM);

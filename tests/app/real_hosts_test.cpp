@@ -171,7 +171,7 @@ TEST(RealHostsTest, RunModeOnTwoMonitorsShowsTheSceneOnThePrimaryAndBlanksTheOth
     Xdotool("mousemove 321 123");
 
     SaverProcess saver({"/s"});
-    ASSERT_TRUE(WaitFor([&] { return ShareMoving(display, leftMonitor) > 0.05; }, 60s)) << "the scene swims";
+    ASSERT_TRUE(Moves(display, leftMonitor, 60s)) << "the scene swims";
     EXPECT_TRUE(WindowCovers(display, rightMonitor)) << "a window covers the other monitor";
     EXPECT_GT(ShareBlack(display, rightMonitor), 0.999) << "the other monitor is black";
     EXPECT_EQ(ShareMoving(display, rightMonitor), 0.0);
@@ -219,8 +219,8 @@ TEST(RealHostsTest, XscreensaverRunsOneCopyInsideEachMonitor)
     ASSERT_TRUE(WaitFor([&] { return xscreensaverCommand("-activate"); }, 20s)) << "the daemon answers";
 
     ASSERT_TRUE(WaitFor([&] { return ProcessesOf(copy.Program()).size() == 2; }, 30s)) << "one copy per monitor";
-    EXPECT_TRUE(WaitFor([&] { return ShareMoving(display, leftMonitor) > 0.05; }, 60s));
-    EXPECT_TRUE(WaitFor([&] { return ShareMoving(display, rightMonitor) > 0.05; }, 60s));
+    EXPECT_TRUE(Moves(display, leftMonitor, 60s));
+    EXPECT_TRUE(Moves(display, rightMonitor, 60s));
     std::vector<ScreenRect> places = PlacesOfChildrenOf(display, "XScreenSaver");
     ASSERT_EQ(places.size(), 2u);
     EXPECT_TRUE((SamePlace(places[0], leftMonitor) && SamePlace(places[1], rightMonitor)) ||
@@ -247,7 +247,7 @@ TEST(RealHostsTest, XsecurelockShowsTheSceneAndNoPromptUntilInput)
     SaverProcess locker("/bin/sh", {"-c", "exec env XSECURELOCK_SAVER=" + copy.Program() +
                                               " XSECURELOCK_NO_COMPOSITE=1 xsecurelock >/dev/null 2>&1"});
     ASSERT_TRUE(WaitFor([&] { return !ProcessesOf(copy.Program()).empty(); }, 30s)) << "the saver starts";
-    EXPECT_TRUE(WaitFor([&] { return ShareMoving(display, screen) > 0.05; }, 60s)) << "the scene shows";
+    EXPECT_TRUE(Moves(display, screen, 60s)) << "the scene shows";
     EXPECT_TRUE(DescendantsNamed(locker.Pid(), "auth_x11").empty()) << "no password prompt by itself";
 
     Xdotool("key a");

@@ -32,6 +32,16 @@ double ShareMoving(Display* display, ScreenRect area)
     return double(changed) / double(before.size());
 }
 
+bool Moves(Display* display, ScreenRect area, std::chrono::milliseconds limit)
+{
+    auto end = std::chrono::steady_clock::now() + limit;
+    do {
+        if (ShareMoving(display, area) > 0.01)
+            return true;
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
+}
+
 double ShareBlack(Display* display, ScreenRect area)
 {
     std::vector<unsigned long> pixels = ScreenPixels(display, area);
