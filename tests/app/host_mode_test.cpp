@@ -112,7 +112,17 @@ struct HostCase {
     const char* name;
     std::function<std::string(Window)> environment;  // XSCREENSAVER_WINDOW, empty for none
     std::function<std::vector<std::string>(Window)> args;
+    bool showsFps = false;
 };
+
+// The statistics line is yellow text at the top left.
+int YellowPixels(const std::vector<unsigned long>& pixels)
+{
+    int count = 0;
+    for (unsigned long pixel : pixels)
+        count += (pixel >> 16) > 220 && ((pixel >> 8) & 0xFF) > 220 && (pixel & 0xFF) < 60;
+    return count;
+}
 
 TEST_F(HostModeTest, DrawsTheMovingSceneInsideTheHostWindowOnlyAndLeavesInputAlone)
 {
@@ -125,7 +135,7 @@ TEST_F(HostModeTest, DrawsTheMovingSceneInsideTheHostWindowOnlyAndLeavesInputAlo
              std::snprintf(hex, sizeof hex, "0x%lx", w);
              return std::string(hex);
          },
-         [](Window) { return std::vector<std::string>{"-fps"}; }},
+         [](Window) { return std::vector<std::string>{"-fps"}; }, true},
         {"-window-id", [](Window) { return std::string(); },
          [](Window w) {
              return std::vector<std::string>{"-window-id", std::to_string(w)};
@@ -150,6 +160,9 @@ TEST_F(HostModeTest, DrawsTheMovingSceneInsideTheHostWindowOnlyAndLeavesInputAlo
 
         ASSERT_TRUE(WaitUntilDrawn(area, 30s)) << CountMagenta(area) << " host pixels never drawn";
         EXPECT_TRUE(Moves(display, area, 10s)) << "the creature swims and the camera moves";
+        if (c.showsFps) {
+            EXPECT_GT(YellowPixels(Pixels({area.x, area.y, 160, 16})), 20) << "-fps shows the statistics line";
+        }
         EXPECT_EQ(Pixels(outside), outsideBefore) << "nothing drawn outside the host's window";
 
         // The host owns the pointer and the keyboard.
@@ -216,7 +229,7 @@ TEST_F(HostModeTest, TheHostClosingItsWindowEndsTheSaver)
     XDestroyWindow(display, window);
     XSync(display, False);
     host = 0;
-    EXPECT_TRUE(saver.WaitForExit(10s).has_value());
+    EXPECT_EQ(saver.WaitForExit(10s), 0);
 }
 
 }  // namespace
