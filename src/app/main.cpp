@@ -1,14 +1,21 @@
 // Process entry, standing in for WinMain: the command line is the arguments
 // joined by single spaces, as a Windows host passes it after the program name.
+// --help and --version are answered first, and a screensaver host's switches
+// start host mode; every other command line reaches the saver's own dispatch.
 #include "platform/win32/loaded_libraries.h"
 #include "platform/win32/windows.h"
 #include "render/saver_app.h"
 #include "resources/program_resources.h"
 #include "scene/scene_messages.h"
 #include "shell/command_line.h"
+#include "shell/host_mode.h"
+#include "shell/information_switches.h"
+#include "shell/monitor_blanks.h"
 #include "shell/startup.h"
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -17,30 +24,38 @@ void ShowSceneMessageBox(const char* text, const char* caption)
     MessageBoxA(nullptr, text, caption, MB_OK);
 }
 
+// The saver's own modes. Their exit code is 0 whatever happened.
+int RunSaverModes(HINSTANCE instance)
+{
+    SaverApp app;
+    InitCommonControls();
+    if (SUCCEEDED(Startup(app, instance))) {
+        MonitorBlanks blanks(app.window, instance);
+        app.RunLoop();
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (std::optional<int> answered = AnswerInformationSwitch(args, stdout))
+        return *answered;
+
     std::string line;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1)
-            line += ' ';
-        line += argv[i];
-    }
+    for (size_t i = 0; i < args.size(); ++i)
+        line += (i > 0 ? " " : "") + args[i];
     commandLine = line;
     showCommand = SW_SHOWNORMAL;
 
     RegisterBuiltInResources();
     SetSceneMessageHandler(ShowSceneMessageBox);
-    {
-        SaverApp app;
-        HINSTANCE instance = GetModuleHandleA(nullptr);
-        InitCommonControls();
-        if (SUCCEEDED(Startup(app, instance)))
-            app.RunLoop();
-    }
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    const HostRequest host = ReadHostRequest(args, std::getenv("XSCREENSAVER_WINDOW"));
+    int exitCode = host.hosted ? RunHostMode(host, instance) : RunSaverModes(instance);
     SetSceneMessageHandler(nullptr);
     KeepLoadedLibrariesMapped();
-    // The exit code is 0 whatever happened.
-    return 0;
+    return exitCode;
 }

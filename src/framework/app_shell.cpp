@@ -7,14 +7,10 @@ AppShell* theApp = nullptr;
 int32_t pauseCount = 0;
 POINT savedCursorPos{};
 
-namespace {
-
 LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return theApp->HandleMessage(hwnd, message, wParam, lParam);
 }
-
-}  // namespace
 
 bool AcceptDeviceByApp(D3DCAPS9* caps, VertexProcessingKind kind, D3DFORMAT backBufferFormat)
 {

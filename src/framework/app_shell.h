@@ -84,6 +84,9 @@ public:
     const char* title = "D3D9 Application";
     bool clipCursorWhenFullScreen = true;
     bool startFullScreen = true;
+    // Drawing inside a screensaver host's window: the pointer is the host's
+    // (never put back at the close) and the frame-rate guard stays off.
+    bool hosted = false;
 
 private:
     void RunCloseSequence();
@@ -93,6 +96,9 @@ private:
     HRESULT ExecuteCommand(WORD command);
     void HandleSize(WPARAM sizeKind);
 };
+
+// The main window's procedure: theApp's HandleMessage.
+LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The enumerator's device-acceptance callback: asks theApp's CheckDeviceCaps.
 bool AcceptDeviceByApp(D3DCAPS9* caps, VertexProcessingKind kind, D3DFORMAT backBufferFormat);

@@ -37,7 +37,7 @@ void AppShell::CountFrameAt(float now)
         w.longWindowRate = static_cast<float>(w.longWindowFrames) / (now - w.longWindowStart);
         w.longWindowStart = now;
         w.longWindowFrames = 0;
-        if (w.longWindowRate > 65.0f) {
+        if (w.longWindowRate > 65.0f && !hosted) {
             rateTooHigh = 1;
             closeRequested = 1;
         }

@@ -146,7 +146,8 @@ void AppShell::RunCloseSequence()
         DestroyWindow(window);
     }
     // Leaving full screen centres the pointer, so it goes back only now.
-    SetCursorPos(savedCursorPos.x, savedCursorPos.y);
+    if (!hosted)
+        SetCursorPos(savedCursorPos.x, savedCursorPos.y);
     if (rateTooHigh == 1)
         MessageBoxA(nullptr, frameRateMessage, "Quib", MB_OK);
     PostQuitMessage(0);

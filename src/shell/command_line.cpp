@@ -39,6 +39,14 @@ constexpr SwitchEntry switchTable[] = {
 
 }  // namespace
 
+bool NamesSaverMode(const char* text)
+{
+    for (const SwitchEntry& entry : switchTable)
+        if (std::strstr(text, entry.text) != nullptr)
+            return true;
+    return false;
+}
+
 bool ParseCommandLine(const char* text)
 {
     parentWindow = nullptr;

@@ -22,3 +22,5 @@ extern HWND parentWindow;
 // Looks for the sixteen switches in their fixed order; the first one found
 // anywhere in the text wins. False when a non-empty text holds none of them.
 bool ParseCommandLine(const char* text);
+// True when the text holds one of the sixteen switches anywhere.
+bool NamesSaverMode(const char* text);

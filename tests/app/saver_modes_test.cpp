@@ -2,10 +2,11 @@
 #include "platform/win32/windows.h"
 
 #include "saver_process.h"
+#include "screen_probe.h"
 
 #include <X11/Xutil.h>
-#include <X11/extensions/Xfixes.h>
 
+#include <csignal>
 #include <thread>
 
 namespace {
@@ -66,17 +67,15 @@ protected:
         return false;
     }
 
-    // True when the pointer shows no pixel at all.
-    bool PointerHidden()
+    bool HasChild(Window window)
     {
-        XFixesCursorImage* image = XFixesGetCursorImage(display);
-        if (image == nullptr)
-            return false;
-        bool hidden = true;
-        for (int i = 0; i < image->width * image->height; ++i)
-            hidden = hidden && (image->pixels[i] >> 24) == 0;
-        XFree(image);
-        return hidden;
+        Window root, parent;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        XQueryTree(display, window, &root, &parent, &children, &count);
+        if (children != nullptr)
+            XFree(children);
+        return count > 0;
     }
 
     POINT Pointer()
@@ -147,16 +146,29 @@ TEST_F(SaverTest, RunningSaverRefusesEveryOtherStartButAPreviewBlocksNothing)
     EXPECT_EQ(preview.WaitForExit(10s), 0);
 }
 
+TEST_F(SaverTest, APreviewEndsOnATerminationSignal)
+{
+    Window host = MakeHostWindow();
+    SaverProcess preview({"/p", std::to_string(host)});
+    auto end = std::chrono::steady_clock::now() + 20s;
+    while (!HasChild(host) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(HasChild(host)) << "the preview window opens";
+    preview.Signal(SIGTERM);
+    EXPECT_EQ(preview.WaitForExit(10s), 0);
+}
+
 struct EndCase {
     const char* name;
-    std::string xdotoolArgs;  // empty: the window manager's close
+    std::string xdotoolArgs;  // empty: the window manager's close, or the signal
+    int signal = 0;           // what a screensaver host or the session sends
 };
 
 TEST_F(SaverTest, RunModeFillsTheScreenAndEndsOnEveryWayOut)
 {
     const EndCase cases[] = {
-        {"Esc", "key Escape"},    {"Alt+X", "key alt+x"},       {"any other key", "key q"},
-        {"the wheel", "click 5"}, {"window manager close", ""},
+        {"Esc", "key Escape"},        {"Alt+X", "key alt+x"},   {"any other key", "key q"}, {"the wheel", "click 5"},
+        {"window manager close", ""}, {"SIGTERM", "", SIGTERM}, {"SIGINT", "", SIGINT},     {"SIGHUP", "", SIGHUP},
     };
     for (const EndCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,7 +185,9 @@ TEST_F(SaverTest, RunModeFillsTheScreenAndEndsOnEveryWayOut)
         std::this_thread::sleep_for(300ms);
         ASSERT_TRUE(saver.Running());
 
-        if (c.xdotoolArgs.empty())
+        if (c.signal != 0)
+            saver.Signal(c.signal);
+        else if (c.xdotoolArgs.empty())
             SendDeleteWindow(display, window);
         else
             Xdotool(c.xdotoolArgs);
@@ -196,7 +210,7 @@ TEST_F(SaverTest, RunModeKeepsToTheRefreshRateAndHidesThePointer)
     std::this_thread::sleep_for(6500ms);
     EXPECT_TRUE(saver.Running());
     EXPECT_TRUE(SaverWindowExists(display));
-    EXPECT_TRUE(PointerHidden());
+    EXPECT_TRUE(PointerHidden(display));
 
     Xdotool("key Escape");
     EXPECT_EQ(saver.WaitForExit(20s), 0);

@@ -152,6 +152,12 @@ bool SaverProcess::Running()
     return true;
 }
 
+void SaverProcess::Signal(int number)
+{
+    if (Running())
+        kill(pid, number);
+}
+
 std::optional<int> SaverProcess::WaitForExit(std::chrono::milliseconds limit)
 {
     auto end = std::chrono::steady_clock::now() + limit;

@@ -27,6 +27,8 @@ public:
     bool Running();
     // Ends it as a host's SIGKILL or a crash would.
     void Kill();
+    void Signal(int number);
+    int Pid() const { return pid; }
 
 private:
     int pid = -1;

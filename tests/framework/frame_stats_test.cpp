@@ -68,6 +68,20 @@ TEST_F(FrameStatsTest, GuardFiresOnlyAboveSixtyFiveOverMoreThanFiveSeconds)
     }
 }
 
+TEST_F(FrameStatsTest, GuardNeverEndsAHostedSaver)
+{
+    app.hosted = true;
+    rateTooHigh = 0;
+    closeRequested = 0;
+    frameRateWindows = FrameRateWindows{};
+    frameRateWindows.longWindowStarted = true;
+    frameRateWindows.longWindowFrames = 10000;
+    app.CountFrameAt(6.0f);
+    EXPECT_EQ(rateTooHigh, 0);
+    EXPECT_EQ(closeRequested, 0);
+    EXPECT_GT(frameRateWindows.longWindowRate, 65.0f) << "still measured";
+}
+
 TEST_F(FrameStatsTest, GuardWindowRestartsAfterEachMeasure)
 {
     frameRateWindows.longWindowStarted = true;

@@ -4,9 +4,11 @@
 
 #include "device_window.h"
 #include "recording_doubles.h"
+#include "render/headless_frame.h"
 #include "scene/device_resources.h"
 #include "scene/rest_pose.h"
 #include "scene/scene_state.h"
+#include "sim/pointer_input.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -109,6 +111,34 @@ TEST_F(RecordedFrame, DrawsEnvironmentRoomAndCreatureInOrderWithinOneScene)
         if (log[i].name == "SetFVF")
             lastFvf = i;
     EXPECT_EQ(log[lastFvf].first, DWORD(D3DFVF_XYZ | D3DFVF_NORMAL));
+}
+
+// Host mode runs the steps a slow frame owes as headless frames, so a seed
+// must swim the same whether every step is drawn or not.
+TEST_F(RecordedFrame, LeavesTheSceneAsAHeadlessFrameDoes)
+{
+    SetPointerInput(nullptr);
+    StartHeadless(sceneState, 4242);
+    for (int frame = 0; frame < 240; ++frame) {
+        ASSERT_EQ(app.StepFrame(), S_OK);
+        ASSERT_EQ(app.DrawFrame(), S_OK);
+    }
+    const SceneState drawn = sceneState;
+    StartHeadless(sceneState, 4242);
+    for (int frame = 0; frame < 240; ++frame)
+        RunHeadlessFrame(sceneState);
+
+    EXPECT_EQ(sceneState.simClock, drawn.simClock);
+    EXPECT_EQ(sceneState.drawFadeClock, drawn.drawFadeClock);
+    for (auto member : {&SceneState::worldPosition, &SceneState::worldForward, &SceneState::worldUp,
+                        &SceneState::followPoint, &SceneState::cameraEye}) {
+        EXPECT_EQ((sceneState.*member).x, (drawn.*member).x);
+        EXPECT_EQ((sceneState.*member).y, (drawn.*member).y);
+        EXPECT_EQ((sceneState.*member).z, (drawn.*member).z);
+    }
+    EXPECT_EQ(sceneState.frameFov, drawn.frameFov);
+    EXPECT_EQ(sceneState.creatureHue, drawn.creatureHue);
+    EXPECT_EQ(sceneState.creatureSaturation, drawn.creatureSaturation);
 }
 
 TEST_F(RecordedFrame, WhileTheUserInteractsTheCreatureIsDrawnUnlitInWhite)

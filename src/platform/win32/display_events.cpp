@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/win32/close_signals.h"
 #include "platform/win32/cursor_state.h"
 #include "platform/win32/message_queue.h"
 #include "platform/win32/sdl_video.h"
@@ -212,6 +213,10 @@ void PumpChildWindowEvents()
     while (XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
+        if (event.type == ConfigureNotify)
+            FollowHostSize(event.xconfigure.window, event.xconfigure.width, event.xconfigure.height);
+        if (event.type == DestroyNotify)
+            HandleHostGone(event.xdestroywindow.window);
         HWND window = reinterpret_cast<HWND>(static_cast<uintptr_t>(event.xany.window));
         WindowRecord* record = FindWindowRecord(window);
         if (record == nullptr || record->sdlWindow != nullptr)
@@ -235,6 +240,16 @@ void PumpChildWindowEvents()
     }
 }
 
+// A close asked for by a signal reaches every window of ours, the way the
+// system asks a program's windows to close.
+void PostCloseRequests()
+{
+    if (!TakeCloseSignal())
+        return;
+    for (HWND window : AllWindowHandles())
+        PostMessageA(window, WM_CLOSE, 0, 0);
+}
+
 }  // namespace
 
 void PumpDisplayEvents()
@@ -242,6 +257,7 @@ void PumpDisplayEvents()
     if (pumping)
         return;
     pumping = true;
+    PostCloseRequests();
     PumpSdlEvents();
     PumpChildWindowEvents();
     EndQuietSizeMoves();
@@ -268,5 +284,7 @@ void WaitForDisplayEvents(Clock::time_point deadline)
     }
     if (SdlVideoStarted() && SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
         return;
+    if (CloseSignalDescriptor() != -1)
+        sources.push_back({CloseSignalDescriptor(), POLLIN, 0});
     poll(sources.data(), sources.size(), timeout);
 }

@@ -8,7 +8,11 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 
+#include <unistd.h>
+
+#include "platform/win32/close_signals.h"
 #include "platform/win32/cursor_state.h"
 #include "platform/win32/message_queue.h"
 #include "platform/win32/resource_objects.h"
@@ -168,7 +172,8 @@ void QueryMinTrackSize(HWND window)
     if (record == nullptr)
         return;
     record->minTrackSize = {std::max<LONG>(1, info.ptMinTrackSize.x), std::max<LONG>(1, info.ptMinTrackSize.y)};
-    if (record->sdlWindow != nullptr)
+    // The host alone decides an embedded window's size.
+    if (record->sdlWindow != nullptr && record->hostWindow == 0)
         SDL_SetWindowMinimumSize(record->sdlWindow, record->minTrackSize.x, record->minTrackSize.y);
 }
 
@@ -197,7 +202,7 @@ WPARAM SizeKind(SizeState state)
 void ApplyStyle(WindowRecord& record, DWORD style)
 {
     record.style = style;
-    if (record.sdlWindow == nullptr)
+    if (record.sdlWindow == nullptr || record.hostWindow != 0)
         return;
     SDL_SetWindowBordered(record.sdlWindow, Decorated(style) ? SDL_TRUE : SDL_FALSE);
     SDL_SetWindowResizable(record.sdlWindow, Resizable(style) ? SDL_TRUE : SDL_FALSE);
@@ -205,7 +210,22 @@ void ApplyStyle(WindowRecord& record, DWORD style)
 
 void SetVisible(WindowRecord& record, bool visible)
 {
-    if (record.sdlWindow != nullptr) {
+    if (record.hostWindow != 0 || (record.exStyle & WS_EX_NOACTIVATE)) {
+        // Mapped directly: SDL gives a window it shows the input focus when no
+        // window manager runs.
+        Display* display = SdlXDisplay();
+        Window xWindow = ToXWindow(record.handle);
+        XErrorTrap trap(display);
+        if (!visible) {
+            XUnmapWindow(display, xWindow);
+        } else if (record.hostWindow == DefaultRootWindow(display)) {
+            // In the root window it stands for the root: below every other window.
+            XMapWindow(display, xWindow);
+            XLowerWindow(display, xWindow);
+        } else {
+            XMapRaised(display, xWindow);
+        }
+    } else if (record.sdlWindow != nullptr) {
         if (visible)
             SDL_ShowWindow(record.sdlWindow);
         else
@@ -233,7 +253,7 @@ void UpdateScreenSaverInhibit()
     bool covering = false;
     for (HWND handle : AllWindowHandles()) {
         WindowRecord* record = FindWindowRecord(handle);
-        if (record == nullptr || record->sdlWindow == nullptr || record->destroying)
+        if (record == nullptr || record->sdlWindow == nullptr || record->destroying || record->hostWindow != 0)
             continue;
         int width = 0, height = 0;
         SDL_GetWindowSize(record->sdlWindow, &width, &height);
@@ -246,11 +266,9 @@ void UpdateScreenSaverInhibit()
         SDL_EnableScreenSaver();
 }
 
-HWND CreateTopLevelWindow(const WindowClassRecord& windowClass, LPCSTR title, DWORD style, DWORD exStyle, int x, int y,
-                          int width, int height)
+// A device renders into the window with these.
+void SetGlAttributes()
 {
-    if (!EnsureSdlVideo())
-        return nullptr;
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
@@ -258,6 +276,14 @@ HWND CreateTopLevelWindow(const WindowClassRecord& windowClass, LPCSTR title, DW
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
+
+HWND CreateTopLevelWindow(const WindowClassRecord& windowClass, LPCSTR title, DWORD style, DWORD exStyle, int x, int y,
+                          int width, int height)
+{
+    if (!EnsureSdlVideo())
+        return nullptr;
+    SetGlAttributes();
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     if (!Decorated(style))
@@ -266,6 +292,8 @@ HWND CreateTopLevelWindow(const WindowClassRecord& windowClass, LPCSTR title, DW
         flags |= SDL_WINDOW_RESIZABLE;
     if (exStyle & WS_EX_TOPMOST)
         flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    // Never activated: no window manager takes charge of it.
+    SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, (exStyle & WS_EX_NOACTIVATE) ? "1" : "0");
     int sdlX = x == CW_USEDEFAULT ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : x;
     int sdlY = x == CW_USEDEFAULT ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : y;
     int sdlWidth = width == CW_USEDEFAULT ? 640 : std::max(1, width);
@@ -284,6 +312,9 @@ HWND CreateTopLevelWindow(const WindowClassRecord& windowClass, LPCSTR title, DW
         return nullptr;
     }
     RememberSdlXDisplay(sdlDisplay);
+    if (const StockBrush* brush = AsStockBrush(windowClass.background);
+        brush != nullptr && brush->colour == 0 && !brush->hollow)
+        XSetWindowBackground(sdlDisplay, xWindow, BlackPixel(sdlDisplay, DefaultScreen(sdlDisplay)));
     XSync(sdlDisplay, False);  // the window must exist on the server before it is marked
     MarkWithClass(xWindow, windowClass.name);
     SetSdlIcon(sdlWindow, windowClass.icon);
@@ -326,6 +357,78 @@ HWND CreateChildWindow(const WindowClassRecord& windowClass, HWND parent, int x,
     return record.handle;
 }
 
+// The host may destroy its window (and ours with it) before the saver has
+// closed. Drawing into the vanished window then fails with X errors, and the
+// GL driver cannot go on after them; a hosted saver has nothing to put back,
+// so it ends at once, as its host wants. Other errors go to the handler before.
+int (*errorHandlerBefore)(Display*, XErrorEvent*) = nullptr;
+
+int OnXError(Display* display, XErrorEvent* error)
+{
+    WindowRecord* record = FindWindowRecord(ToHandle(error->resourceid));
+    if (record != nullptr && record->hostWindow != 0)
+        _exit(0);
+    return errorHandlerBefore != nullptr ? errorHandlerBefore(display, error) : 0;
+}
+
+void EndWithLostEmbeddedWindows()
+{
+    static bool installed = false;
+    if (!installed) {
+        installed = true;
+        errorHandlerBefore = XSetErrorHandler(OnXError);
+    }
+}
+
+// An OpenGL window of SDL's (so that a device can render into it) moved into a
+// foreign window and kept at its size. It is mapped directly, because SDL
+// gives a window it shows the input focus when no window manager runs, and it
+// selects no input, so that keys and the mouse still reach the host.
+HWND CreateEmbeddedWindow(HWND parent)
+{
+    Display* own = OwnXDisplay();
+    XWindowAttributes host{};
+    if (own == nullptr || !EnsureSdlVideo())
+        return nullptr;
+    {
+        XErrorTrap trap(own);
+        if (XGetWindowAttributes(own, ToXWindow(parent), &host) == 0 || trap.Failed())
+            return nullptr;
+        XSelectInput(own, ToXWindow(parent), host.your_event_mask | StructureNotifyMask);
+    }
+    SetGlAttributes();
+    SdlXErrorTrap glErrors;
+    SDL_Window* sdlWindow = SDL_CreateWindow("", 0, 0, std::max(1, host.width), std::max(1, host.height),
+                                             SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+    glErrors.Failed(sdlWindow);
+    if (sdlWindow == nullptr)
+        return nullptr;
+    Window xWindow = 0;
+    Display* sdlDisplay = SdlDisplayOf(sdlWindow, &xWindow);
+    if (sdlDisplay == nullptr) {
+        SDL_DestroyWindow(sdlWindow);
+        return nullptr;
+    }
+    RememberSdlXDisplay(sdlDisplay);
+    {
+        XErrorTrap trap(sdlDisplay);
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;  // in the root window: no window manager frames it
+        XChangeWindowAttributes(sdlDisplay, xWindow, CWOverrideRedirect, &attributes);
+        XSelectInput(sdlDisplay, xWindow, ExposureMask | StructureNotifyMask);
+        XReparentWindow(sdlDisplay, xWindow, ToXWindow(parent), 0, 0);
+        if (trap.Failed()) {
+            SDL_DestroyWindow(sdlWindow);
+            return nullptr;
+        }
+    }
+    EndWithLostEmbeddedWindows();
+    WindowRecord& record = AddWindowRecord(ToHandle(xWindow));
+    record.sdlWindow = sdlWindow;
+    record.hostWindow = ToXWindow(parent);
+    return record.handle;
+}
+
 // Destroys what is left of the window once its procedure has been told.
 void FinishDestroy(HWND window, bool nativeGone)
 {
@@ -335,6 +438,10 @@ void FinishDestroy(HWND window, bool nativeGone)
     if (record->menu != nullptr)
         DestroyMenu(record->menu);
     if (record->sdlWindow != nullptr) {
+        // The host may have destroyed an embedded window along with its own.
+        std::optional<XErrorTrap> trap;
+        if (record->hostWindow != 0 && SdlXDisplay() != nullptr)
+            trap.emplace(SdlXDisplay());
         SDL_DestroyWindow(record->sdlWindow);
         // Gone for other connections too before DestroyWindow returns.
         if (SdlXDisplay() != nullptr)
@@ -406,7 +513,8 @@ const WindowClassRecord* FindWindowClass(const std::string& name)
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                      int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
 {
-    if (className == nullptr || IS_INTRESOURCE(className) || (exStyle & ~(WS_EX_TOPMOST | WS_EX_APPWINDOW)) != 0) {
+    if (className == nullptr || IS_INTRESOURCE(className) ||
+        (exStyle & ~(WS_EX_TOPMOST | WS_EX_APPWINDOW | WS_EX_NOACTIVATE)) != 0) {
         SetLastErrorCode(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
@@ -415,9 +523,16 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         SetLastErrorCode(ERROR_CLASS_DOES_NOT_EXIST);
         return nullptr;
     }
+    // With a window there is a loop to take a close request.
+    WatchCloseSignals();
     bool child = (style & WS_CHILD) != 0;
-    HWND window = child ? CreateChildWindow(*windowClass, parent, x, y, width, height)
-                        : CreateTopLevelWindow(*windowClass, windowName, style, exStyle, x, y, width, height);
+    HWND window = nullptr;
+    if (!child)
+        window = CreateTopLevelWindow(*windowClass, windowName, style, exStyle, x, y, width, height);
+    else if (windowClass->style & CS_OWNDC)
+        window = CreateEmbeddedWindow(parent);
+    else
+        window = CreateChildWindow(*windowClass, parent, x, y, width, height);
     if (window == nullptr) {
         SetLastErrorCode(child ? ERROR_INVALID_WINDOW_HANDLE : ERROR_NOT_SUPPORTED);
         return nullptr;
@@ -535,7 +650,9 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
         SetLastErrorCode(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    if (record->sdlWindow == nullptr) {
+    if (record->hostWindow != 0) {
+        // Its place and size are the host window's.
+    } else if (record->sdlWindow == nullptr) {
         Display* display = OwnXDisplay();
         XErrorTrap trap(display);
         if (!(flags & SWP_NOSIZE)) {
@@ -803,6 +920,50 @@ HWND GetForegroundWindow()
     return topLevel == 0 ? nullptr : ToHandle(topLevel);
 }
 
+HWND GetDesktopWindow()
+{
+    Display* display = OwnXDisplay();
+    return display == nullptr ? nullptr : ToHandle(DefaultRootWindow(display));
+}
+
+namespace {
+
+HMONITOR MonitorOf(int display)
+{
+    return reinterpret_cast<HMONITOR>(static_cast<uintptr_t>(display + 1));
+}
+
+}  // namespace
+
+BOOL EnumDisplayMonitors(HDC dc, const RECT* clip, MONITORENUMPROC proc, LPARAM data)
+{
+    if (dc != nullptr || clip != nullptr || proc == nullptr || !EnsureSdlVideo())
+        return FALSE;
+    for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(display, &bounds) != 0)
+            continue;
+        RECT area{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
+        if (!proc(MonitorOf(display), nullptr, &area, data))
+            break;
+    }
+    return TRUE;
+}
+
+BOOL GetMonitorInfoA(HMONITOR monitor, MONITORINFO* info)
+{
+    int display = static_cast<int>(reinterpret_cast<uintptr_t>(monitor)) - 1;
+    SDL_Rect bounds{};
+    if (info == nullptr || info->cbSize < sizeof(MONITORINFO) || !EnsureSdlVideo() ||
+        SDL_GetDisplayBounds(display, &bounds) != 0)
+        return FALSE;
+    info->rcMonitor = {bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
+    info->rcWork = info->rcMonitor;
+    // SDL lists the primary output first, and the device's adapter 0 is that display.
+    info->dwFlags = display == 0 ? MONITORINFOF_PRIMARY : 0;
+    return TRUE;
+}
+
 HGDIOBJ GetStockObject(int kind)
 {
     if (kind < 0 || kind >= static_cast<int>(stockBrushes.size()))
@@ -849,7 +1010,7 @@ void HandleDisplayResize(HWND window, int clientWidth, int clientHeight)
     }
     if (!programsOwn)
         record->lastUserResize = now;
-    if (clientWidth < record->minTrackSize.x || clientHeight < record->minTrackSize.y) {
+    if (record->hostWindow == 0 && (clientWidth < record->minTrackSize.x || clientHeight < record->minTrackSize.y)) {
         // Without a window manager nothing else keeps the minimum.
         SDL_SetWindowSize(record->sdlWindow, std::max<int>(clientWidth, record->minTrackSize.x),
                           std::max<int>(clientHeight, record->minTrackSize.y));
@@ -867,6 +1028,10 @@ void EndQuietSizeMoves()
             continue;
         record->userSizing = false;
         CallWindowProcedure(handle, WM_EXITSIZEMOVE, 0, 0);
+        // The window is painted at its new size, as after a drag on Windows. The
+        // end of the move is noticed inside GetMessage, which this paint then ends.
+        if ((record = FindWindowRecord(handle)) != nullptr)
+            record->needsPaint = true;
     }
 }
 
@@ -879,4 +1044,25 @@ std::chrono::steady_clock::time_point NextSizeMoveDeadline()
             deadline = std::min(deadline, record->lastUserResize + sizeMoveQuiet);
     }
     return deadline;
+}
+
+void FollowHostSize(unsigned long hostWindow, int width, int height)
+{
+    for (HWND handle : AllWindowHandles()) {
+        WindowRecord* record = FindWindowRecord(handle);
+        if (record == nullptr || record->hostWindow != hostWindow || SdlXDisplay() == nullptr)
+            continue;
+        // Seen by the window procedure as a resize by the user, which resets the device.
+        XErrorTrap trap(SdlXDisplay());
+        XResizeWindow(SdlXDisplay(), ToXWindow(handle), std::max(1, width), std::max(1, height));
+    }
+}
+
+void HandleHostGone(unsigned long hostWindow)
+{
+    for (HWND handle : AllWindowHandles()) {
+        WindowRecord* record = FindWindowRecord(handle);
+        if (record != nullptr && record->hostWindow != 0 && record->hostWindow == hostWindow)
+            PostMessageA(handle, WM_CLOSE, 0, 0);
+    }
 }

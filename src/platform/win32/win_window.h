@@ -35,12 +35,21 @@
 // window menu, and no request to power the display down reaches a client: the
 // screen saver is instead held off with SDL_DisableScreenSaver while a
 // top-level window covers the primary screen); WM_ACTIVATE/WM_ACTIVATEAPP;
-// input messages for child windows. Refused (null or FALSE): extended styles
-// other than WS_EX_TOPMOST/WS_EX_APPWINDOW, window and class extra bytes, class
+// input messages for child windows. A top-level window with WS_EX_NOACTIVATE
+// is left alone by the window manager (override-redirect) and never given the
+// focus; one whose class brush is BLACK_BRUSH shows black until drawn.
+// Refused (null or FALSE): extended styles other than WS_EX_TOPMOST,
+// WS_EX_APPWINDOW and WS_EX_NOACTIVATE, window and class extra bytes, class
 // menus, GWL_ indexes other than GWL_STYLE/GWL_EXSTYLE (GWL_WNDPROC cannot fit
 // a LONG here). The size given to CreateWindowEx is taken as the client size,
 // because a window manager's frame is known only once the window is shown;
 // SetWindowPos and GetWindowRect account for the frame once it is known.
+// A WS_CHILD window of a CS_OWNDC class is a window a Direct3D device can
+// render into, embedded in a foreign window (a screensaver host's): it always
+// covers that window (SetWindowPos does not move or size it; it follows the
+// host's size, which its procedure sees as a resize by the user), is mapped
+// without taking the input focus, and selects no keyboard or mouse input, so
+// that these reach the host; when the host window goes away it gets WM_CLOSE.
 #pragma once
 
 #include "platform/win32/win_message.h"
@@ -102,6 +111,7 @@ constexpr DWORD WS_POPUPWINDOW = WS_POPUP | WS_BORDER | WS_SYSMENU;
 
 constexpr DWORD WS_EX_TOPMOST = 0x00000008;
 constexpr DWORD WS_EX_APPWINDOW = 0x00040000;
+constexpr DWORD WS_EX_NOACTIVATE = 0x08000000;
 
 constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000u);
 
@@ -195,6 +205,25 @@ int GetSystemMetrics(int index);
 HWND FindWindowA(LPCSTR className, LPCSTR windowName);
 // The window that has the input focus (of any process); null when none.
 HWND GetForegroundWindow();
+// The root window of the display's default screen; null without a display.
+HWND GetDesktopWindow();
+
+// Monitors: one per SDL display, the primary one (MONITORINFOF_PRIMARY) first;
+// its work area is its whole area.
+struct HMONITOR__;
+typedef HMONITOR__* HMONITOR;
+struct MONITORINFO {
+    DWORD cbSize;
+    RECT rcMonitor;
+    RECT rcWork;
+    DWORD dwFlags;
+};
+constexpr DWORD MONITORINFOF_PRIMARY = 0x00000001;
+typedef BOOL(CALLBACK* MONITORENUMPROC)(HMONITOR monitor, HDC dc, RECT* monitorRect, LPARAM data);
+// Calls proc for every monitor until it returns FALSE; only a null dc and
+// clip are supported.
+BOOL EnumDisplayMonitors(HDC dc, const RECT* clip, MONITORENUMPROC proc, LPARAM data);
+BOOL GetMonitorInfoA(HMONITOR monitor, MONITORINFO* info);
 
 // The program's icon by id (win_resources.h), or a stock icon with a null
 // instance; null when unknown. Icons live for the process.

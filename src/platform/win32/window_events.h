@@ -16,3 +16,7 @@ void EndQuietSizeMoves();
 std::chrono::steady_clock::time_point NextSizeMoveDeadline();
 // The native window vanished (a child whose foreign parent was destroyed).
 void HandleNativeWindowGone(HWND window);
+// A foreign window holding embedded windows of ours changed size, or went away
+// (its embedded windows are then asked to close).
+void FollowHostSize(unsigned long hostWindow, int width, int height);
+void HandleHostGone(unsigned long hostWindow);

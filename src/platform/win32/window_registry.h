@@ -45,6 +45,9 @@ struct WindowRecord {
     bool fullScreen = false;  // as SDL last reported it
     std::chrono::steady_clock::time_point lastUserResize{};
     std::chrono::steady_clock::time_point lastProgramChange{};
+    // An SDL window placed inside a foreign window (0 for the others): it
+    // covers that window, follows its size and takes no input.
+    unsigned long hostWindow = 0;
     // Child windows: their size, kept from creation and SetWindowPos.
     int childWidth = 0;
     int childHeight = 0;

@@ -1,0 +1,12 @@
+// Host mode: the whole scene drawn into a screensaver host's window
+// (xscreensaver, xsecurelock, or the root window), with the same application
+// and main loop as run mode. It grabs nothing, never moves or hides the
+// pointer, takes no focus and reads no input: the host owns all of that and
+// ends the saver with a signal. Failures go to stderr, never to a dialog.
+#pragma once
+
+#include "platform/win32/windows.h"
+#include "shell/host_request.h"
+
+// The process's exit code: 0 after a close, 1 after a failure.
+int RunHostMode(const HostRequest& request, HINSTANCE instance);

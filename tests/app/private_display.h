@@ -1,0 +1,40 @@
+// A private X server for tests that grab input or need two monitors: started
+// by the test, ended with it. Its clients (the saver, xdotool, hosts) find it
+// through DISPLAY, which is set while the object lives.
+#pragma once
+
+#include <string>
+
+typedef struct _XDisplay Display;
+
+class PrivateDisplay {
+public:
+    enum class Kind {
+        Xvfb,           // one 1280x1024 screen
+        TwoMonitorXorg  // Xorg's dummy driver, two 800x600 monitors side by side
+    };
+    explicit PrivateDisplay(Kind kind);
+    ~PrivateDisplay();
+    PrivateDisplay(const PrivateDisplay&) = delete;
+    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+
+    // Empty when the server could not start; Failure says why.
+    const std::string& Name() const { return name; }
+    const std::string& Failure() const { return failure; }
+    Display* Connection() const { return connection; }
+
+private:
+    bool Start(const std::string& command, int number);
+
+    std::string name;
+    std::string failure;
+    std::string folder;
+    std::string previousDisplay;
+    bool hadDisplay = false;
+    bool displaySet = false;
+    int pid = -1;
+    Display* connection = nullptr;
+};
+
+// A program the test needs, looked up in PATH and the given folder; empty when missing.
+std::string FindProgram(const std::string& name, const std::string& folder = "");
