@@ -2,6 +2,7 @@
 
 #include "platform/d3dx9/device_fixture.h"
 #include "platform/d3dx9/jpeg_files.h"
+#include "platform/d3dx9/png_files.h"
 
 namespace {
 
@@ -65,6 +66,67 @@ TEST_F(TextureFromFile, StretchesOtherSizesToPowersOfTwo)
     EXPECT_THAT(TexelAt(texture, 0, 4, 27), NearColour(0x0000FFu, 8));
     EXPECT_THAT(TexelAt(texture, 0, 59, 27), NearColour(0xFFFFFFu, 8));
     texture->Release();
+}
+
+// Larger pictures are reduced to 2048 texels a side, whatever the device could
+// take, and a PNG named like the program's JPEG files loads by its content.
+TEST_F(TextureFromFile, ReducesLargePicturesAndReadsPngByContent)
+{
+    TempFolder folder;
+    const PixelSource quadrants = [](unsigned x, unsigned y) { return Quadrants(x, y, 4096, 64); };
+    const struct {
+        const char* name;
+        std::vector<unsigned char> bytes;
+        UINT width, height;
+    } cases[] = {
+        {"4096 x 64 JPEG", EncodeJpeg(4096, 64, quadrants), 2048, 32},
+        {"4096 x 64 PNG", EncodePng(4096, 64, quadrants), 2048, 32},
+        {"48 x 20 palette PNG",
+         EncodePng(48, 20, [](unsigned x, unsigned y) { return Quadrants(x, y, 48, 20); },
+                   {.colourType = PNG_COLOR_TYPE_PALETTE}),
+         64, 32},
+    };
+    for (const auto& c : cases) {
+        WriteFile(folder / "kita.jpg", c.bytes);
+        IDirect3DTexture9* texture = nullptr;
+        ASSERT_EQ(D3DXCreateTextureFromFileA(device_, (folder / "kita.jpg").c_str(), &texture), D3D_OK) << c.name;
+        D3DSURFACE_DESC desc{};
+        ASSERT_EQ(texture->GetLevelDesc(0, &desc), D3D_OK);
+        EXPECT_EQ(desc.Width, c.width) << c.name;
+        EXPECT_EQ(desc.Height, c.height) << c.name;
+        EXPECT_THAT(TexelAt(texture, 0, 2, 2), NearColour(0xFF0000u, 8)) << c.name;
+        EXPECT_THAT(TexelAt(texture, 0, c.width - 3, c.height - 3), NearColour(0xFFFFFFu, 8)) << c.name;
+        texture->Release();
+    }
+}
+
+// The caller only sees a failure code; stderr gets one line naming the file and why.
+TEST_F(TextureFromFile, SaysOnOneLineOfStderrWhichFileFailedAndWhy)
+{
+    TempFolder folder;
+    std::vector<unsigned char> cut = EncodeJpeg(64, 64, [](unsigned x, unsigned y) { return x * y * 2654435761u; });
+    cut.resize(cut.size() / 2);
+    WriteFile(folder / "cut.jpg", cut);
+    WriteFile(folder / "text.jpg", std::vector<unsigned char>(300, 'a'));
+    const struct {
+        std::string path;
+        std::string line;  // after "<program>: <path>: "
+    } cases[] = {
+        {(folder / "missing.jpg").string(), "missing"},
+        {(folder / "text.jpg").string(), "not a JPEG or PNG picture"},
+        {(folder / "cut.jpg").string(), "corrupt at byte " + std::to_string(cut.size())},
+    };
+    for (const auto& c : cases) {
+        IDirect3DTexture9* texture = nullptr;
+        testing::internal::CaptureStderr();
+        const HRESULT result = D3DXCreateTextureFromFileA(device_, c.path.c_str(), &texture);
+        const std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(result, D3DXERR_INVALIDDATA) << c.path;
+        EXPECT_THAT(printed,
+                    testing::StartsWith(std::string(program_invocation_short_name) + ": " + c.path + ": " + c.line))
+            << c.path;
+        EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+    }
 }
 
 TEST_F(TextureFromFile, FailsWithoutATextureForBadFilesAndArguments)
