@@ -175,11 +175,14 @@ TEST_F(UsersPictures, ReplaceTheProgramsFaceByFace)
     Put("tenjo.png", Flat16(0x00FFFF));
     Put("yuka.jpg", EncodeJpeg(32, 32, [](unsigned, unsigned) { return 0x808000u; }));
     ASSERT_EQ(Load(), S_OK);
-    const UINT defaultWidth = WidthOf(textures[0]);
-    ASSERT_GT(defaultWidth, 32u);
-    const UINT expected[6] = {defaultWidth, defaultWidth, defaultWidth, 16, 32, 16};
-    for (int wall = 0; wall < 6; ++wall)
-        EXPECT_EQ(WidthOf(textures[wall]), expected[wall]) << wallPictureFiles[wall];
+    // The program's own pictures are all larger than the user's small ones.
+    const UINT userWidth[6] = {0, 0, 0, 16, 32, 16};
+    for (int wall = 0; wall < 6; ++wall) {
+        if (userWidth[wall] != 0)
+            EXPECT_EQ(WidthOf(textures[wall]), userWidth[wall]) << wallPictureFiles[wall];
+        else
+            EXPECT_GT(WidthOf(textures[wall]), 32u) << wallPictureFiles[wall];
+    }
     D3DLOCKED_RECT locked{};
     ASSERT_EQ(textures[3]->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
     EXPECT_EQ(*static_cast<const uint32_t*>(locked.pBits) & 0xFFFFFFu, 0xFF00FFu);

@@ -4,6 +4,8 @@
 #include <numbers>
 #include <utility>
 
+#include "platform/win32/out_of_memory.h"
+
 namespace {
 
 constexpr DWORD kSphereFvf = D3DFVF_XYZ | D3DFVF_NORMAL;
@@ -149,10 +151,12 @@ HRESULT D3DXCreateSphere(IDirect3DDevice9* device, float radius, UINT slices, UI
         *adjacency = nullptr;
         return E_NOTIMPL;
     }
-    SphereGeometry geometry;
-    if (device == nullptr || mesh == nullptr || !BuildSphereGeometry(radius, slices, stacks, &geometry)) {
-        return D3DERR_INVALIDCALL;
-    }
-    *mesh = new D3DXMesh(device, std::move(geometry));
-    return D3D_OK;
+    return OutOfMemoryAs(E_OUTOFMEMORY, [&] {
+        SphereGeometry geometry;
+        if (device == nullptr || mesh == nullptr || !BuildSphereGeometry(radius, slices, stacks, &geometry)) {
+            return D3DERR_INVALIDCALL;
+        }
+        *mesh = new D3DXMesh(device, std::move(geometry));
+        return D3D_OK;
+    });
 }

@@ -1,6 +1,7 @@
 // ID3DXRenderToEnvMap for cube maps: each face is drawn straight into its
 // render-target face, with one depth buffer of the renderer's own.
 #include "platform/d3dx9/d3dx9.h"
+#include "platform/win32/out_of_memory.h"
 
 namespace {
 
@@ -172,8 +173,15 @@ HRESULT D3DXCreateRenderToEnvMap(IDirect3DDevice9* device, UINT size, UINT mipLe
         return E_NOTIMPL;
     }
     const D3DXRTE_DESC desc{size, mipLevels, format, depthStencil, depthStencilFormat};
-    auto* renderer = new RenderToEnvMap(device, desc);
-    const HRESULT result = renderer->OnResetDevice();
+    RenderToEnvMap* renderer = nullptr;
+    HRESULT result = OutOfMemoryAs(E_OUTOFMEMORY, [&] {
+        renderer = new RenderToEnvMap(device, desc);
+        return D3D_OK;
+    });
+    if (result < 0) {
+        return result;
+    }
+    result = renderer->OnResetDevice();
     if (result < 0) {
         renderer->Release();
         return result;

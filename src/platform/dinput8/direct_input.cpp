@@ -4,6 +4,7 @@
 #include "platform/dinput8/action_mapping.h"
 #include "platform/dinput8/device_discovery.h"
 #include "platform/dinput8/input_device.h"
+#include "platform/win32/out_of_memory.h"
 
 namespace {
 
@@ -102,6 +103,8 @@ HRESULT DirectInput8Create(HINSTANCE, DWORD version, REFIID riid, LPVOID* out, v
         return DIERR_BETADIRECTINPUTVERSION;
     if (!IsEqualGUID(riid, IID_IDirectInput8A))
         return DIERR_NOINTERFACE;
-    *out = static_cast<IDirectInput8A*>(new DirectInput());
-    return DI_OK;
+    return OutOfMemoryAs(DIERR_OUTOFMEMORY, [&] {
+        *out = static_cast<IDirectInput8A*>(new DirectInput());
+        return DI_OK;
+    });
 }
