@@ -1,4 +1,8 @@
 #include <gmock/gmock.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <fstream>
 
 #include "platform/d3dx9/device_fixture.h"
 #include "platform/d3dx9/jpeg_files.h"
@@ -126,6 +130,41 @@ TEST_F(TextureFromFile, SaysOnOneLineOfStderrWhichFileFailedAndWhy)
                     testing::StartsWith(std::string(program_invocation_short_name) + ": " + c.path + ": " + c.line))
             << c.path;
         EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+    }
+}
+
+// Loads `path` with the address space limited to what the process uses now
+// plus `spareMegabytes`; the exit code says which result came back: 0 for
+// success, 1 and 2 for the two out-of-memory codes, 3 for anything else.
+[[noreturn]] void LoadWithLittleMemory(IDirect3DDevice9* device, const std::string& path, long spareMegabytes)
+{
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlim_t limit = static_cast<rlim_t>(pages) * 4096 + static_cast<rlim_t>(spareMegabytes << 20);
+    const rlimit address{limit, limit};
+    setrlimit(RLIMIT_AS, &address);
+    IDirect3DTexture9* texture = nullptr;
+    const HRESULT result = D3DXCreateTextureFromFileA(device, path.c_str(), &texture);
+    std::exit(result == D3D_OK ? 0 : result == E_OUTOFMEMORY ? 1 : result == D3DERR_OUTOFVIDEOMEMORY ? 2 : 3);
+}
+
+using TextureFromFileDeathTest = DeviceTest;
+
+// However little memory is left, a load ends with a result, never with an
+// exception: the picture, its stretched copy, the texture's own copy and the
+// driver's each take 16 MB or more here.
+TEST_F(TextureFromFileDeathTest, RunningOutOfMemoryGivesTheOutOfMemoryCode)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TempFolder folder;
+    const std::string path = (folder / "big.jpg").string();
+    WriteFile(path, EncodeJpeg(2048, 2048, [](unsigned x, unsigned y) { return Quadrants(x, y, 2048, 2048); }));
+    EXPECT_EXIT(LoadWithLittleMemory(device_, path, 4), testing::ExitedWithCode(1), "");
+    for (long spare : {12L, 24L, 40L, 56L, 72L}) {
+        EXPECT_EXIT(
+            LoadWithLittleMemory(device_, path, spare),
+            [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) <= 2; }, "")
+            << spare << " MB to spare";
     }
 }
 
