@@ -7,7 +7,9 @@
 //    apart by content, decoded to a managed X8R8G8B8 texture with a full mip
 //    chain. Sides that are not powers of two are stretched up to the next power
 //    of two, as D3DX does by default; pictures larger than the device or 2048
-//    a side are reduced while they are decoded. A file that is missing or that
+//    a side are reduced while they are decoded (refused only past 40
+//    megapixels at 1/8 scale, or a progressive JPEG needing over 256 MB to
+//    decode). A file that is missing or that
 //    the decoder finds damaged, even one it could half decode, fails with
 //    D3DXERR_INVALIDDATA and one line on stderr naming the file and why.
 //  - Every allocation that fails comes back as E_OUTOFMEMORY, never as an

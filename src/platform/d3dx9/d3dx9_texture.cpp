@@ -1,6 +1,7 @@
 // D3DXCreateTextureFromFileA: a JPEG or PNG file into a managed X8R8G8B8
 // texture with every mip level down to 1 x 1.
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,7 +14,8 @@
 namespace {
 
 // Larger pictures are reduced to this many texels a side: the walls gain
-// nothing visible beyond it, and six of them stay near 20 MB each.
+// nothing visible beyond it, and each stays near 22 MB with its mip levels
+// (and as much again in the driver).
 constexpr UINT kPictureMaxSide = 2048;
 
 struct Image {
@@ -119,8 +121,8 @@ HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice9* device, LPCSTR path, IDirec
     UINT maxSide = kPictureMaxSide;
     D3DCAPS9 caps{};
     if (device->GetDeviceCaps(&caps) >= 0 && caps.MaxTextureWidth > 0 && caps.MaxTextureHeight > 0) {
-        maxSide =
-            std::min({maxSide, static_cast<UINT>(caps.MaxTextureWidth), static_cast<UINT>(caps.MaxTextureHeight)});
+        maxSide = std::bit_floor(
+            std::min({maxSide, static_cast<UINT>(caps.MaxTextureWidth), static_cast<UINT>(caps.MaxTextureHeight)}));
     }
     Picture picture;
     const PictureReport report = ReadPictureFile(path, maxSide, &picture);

@@ -59,17 +59,17 @@ void OnMessage(j_common_ptr info, int level)
 
 void IgnoreOutput(j_common_ptr) {}
 
-// The largest of the decoder's n/8 scales that brings both sides within maxSide.
-bool ScaleToFit(jpeg_decompress_struct* info, unsigned maxSide)
+// The largest of the decoder's n/8 scales that brings both sides within
+// maxSide, or, for a picture wider than that (a panorama), 1/8.
+void ScaleToFit(jpeg_decompress_struct* info, unsigned maxSide)
 {
     info->scale_denom = 8;
     for (unsigned eighths = 8; eighths >= 1; --eighths) {
         info->scale_num = eighths;
         jpeg_calc_output_dimensions(info);
         if (info->output_width <= maxSide && info->output_height <= maxSide)
-            return true;
+            return;
     }
-    return false;
 }
 
 uint8_t InkFree(unsigned ink, unsigned black)
@@ -104,7 +104,8 @@ PictureReport Decode(jpeg_decompress_struct* info, ErrorManager* errors, unsigne
     jpeg_read_header(info, TRUE);
     if (info->image_width == 0 || info->image_height == 0)
         return Fault(PictureFault::Corrupt, "corrupt (no picture size in its header)");
-    if (!ScaleToFit(info, maxSide))
+    ScaleToFit(info, maxSide);
+    if (static_cast<unsigned long long>(info->output_width) * info->output_height > kPictureMaxPixels)
         return Fault(PictureFault::TooLarge, "too large (%u x %u pixels)", info->image_width, info->image_height);
     const bool cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
     info->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;  // BGRA: little-endian 0xAARRGGBB words
@@ -126,6 +127,7 @@ PictureReport Decode(jpeg_decompress_struct* info, ErrorManager* errors, unsigne
         }
     }
     jpeg_finish_decompress(info);
+    ShrinkToFit(picture, maxSide);
     return PictureReport{};
 }
 

@@ -8,9 +8,9 @@
 
 // A progressive picture keeps every coefficient in memory while it decodes;
 // one that needs more than this is refused as too large.
-constexpr long kJpegMaxDecodeBytes = 512L << 20;
+constexpr long kJpegMaxDecodeBytes = 256L << 20;
 
 // Reads `file` from its start. Neither side of the result exceeds maxSide:
-// larger pictures are reduced by the decoder's own 1/8 to 7/8 scaling, and a
-// picture that cannot be brought that small is refused.
+// larger pictures are reduced by the decoder's own 1/8 to 7/8 scaling, and
+// averaged further when 1/8 is not enough.
 PictureReport ReadJpeg(std::FILE* file, unsigned maxSide, Picture* picture);

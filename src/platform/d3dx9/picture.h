@@ -22,5 +22,13 @@ struct PictureReport {
 // can also report a failed allocation.
 [[gnu::format(printf, 2, 3)]] PictureReport Fault(PictureFault fault, const char* format, ...);
 
+// A decoded picture holds at most 40 megapixels (160 MB); a larger one is
+// refused as too large (a JPEG counts at its smallest decoded scale, 1/8).
+constexpr unsigned long long kPictureMaxPixels = 40ull << 20;
+
 // Sizes the pixel array for width x height; false when memory runs out.
 bool AllocatePixels(Picture* picture, unsigned width, unsigned height);
+
+// Averages blocks of n x n pixels, the smallest n that brings both sides
+// within maxSide; a picture that already fits is left alone.
+void ShrinkToFit(Picture* picture, unsigned maxSide);

@@ -7,10 +7,8 @@
 
 #include "platform/d3dx9/picture.h"
 
-// The whole picture is decoded at once, four bytes a pixel; larger files are
-// refused as too large (8192 x 8192 takes 256 MB).
-constexpr unsigned long long kPngMaxPixels = 8192ull * 8192ull;
-
-// Reads `file` from its start. Transparent parts are laid over black, as the
-// texture has no alpha. Neither side of the result exceeds maxSide.
+// Reads `file` from its start. The whole picture is decoded at once, so one
+// of more than kPictureMaxPixels is refused. Transparent parts are laid over
+// black, as the texture has no alpha. Neither side of the result exceeds
+// maxSide.
 PictureReport ReadPng(std::FILE* file, unsigned maxSide, Picture* picture);

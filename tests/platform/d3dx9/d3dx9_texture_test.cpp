@@ -145,7 +145,8 @@ TEST_F(TextureFromFile, SaysOnOneLineOfStderrWhichFileFailedAndWhy)
     setrlimit(RLIMIT_AS, &address);
     IDirect3DTexture9* texture = nullptr;
     const HRESULT result = D3DXCreateTextureFromFileA(device, path.c_str(), &texture);
-    std::exit(result == D3D_OK ? 0 : result == E_OUTOFMEMORY ? 1 : result == D3DERR_OUTOFVIDEOMEMORY ? 2 : 3);
+    // Without the exit handlers: they would talk to the display with no memory left.
+    std::_Exit(result == D3D_OK ? 0 : result == E_OUTOFMEMORY ? 1 : result == D3DERR_OUTOFVIDEOMEMORY ? 2 : 3);
 }
 
 using TextureFromFileDeathTest = DeviceTest;

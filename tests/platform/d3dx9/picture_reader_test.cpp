@@ -175,6 +175,8 @@ TEST(PictureReader, ReducesLargePicturesToTheSideAskedFor)
         {"JPEG", EncodeJpeg(640, 160, QuadrantsOf(640, 160)), 256, 240, 60},
         {"progressive JPEG", EncodeJpeg(640, 160, QuadrantsOf(640, 160), {.progressive = true}), 256, 240, 60},
         {"CMYK JPEG", EncodeJpeg(640, 160, QuadrantsOf(640, 160), {.colours = JpegColours::Cmyk}), 256, 240, 60},
+        // A panorama: 1/8 leaves 512 x 8, then blocks of 2 x 2 averaged.
+        {"JPEG wider than eight times the side", EncodeJpeg(4096, 64, QuadrantsOf(4096, 64)), 256, 256, 4},
         // Blocks of 3 x 3 averaged.
         {"PNG", EncodePng(640, 160, QuadrantsOf(640, 160)), 256, 213, 53},
         {"one-row PNG", EncodePng(640, 1, [](unsigned x, unsigned) { return x < 320 ? 0xFF0000u : 0x00FF00u; }), 256,
@@ -245,11 +247,12 @@ TEST(PictureReader, RefusesBrokenFilesAndSaysWhy)
         {"JPEG missing its end marker", {good.begin(), good.end() - 2}, 2048, PictureFault::Corrupt, "corrupt at byte"},
         {"JPEG with garbage after its header", garbageAfterHeader, 2048, PictureFault::Corrupt, "corrupt at byte"},
         {"JPEG claiming zero height", WithFrameSize(good, 64, 0), 2048, PictureFault::Corrupt, "corrupt"},
-        {"JPEG claiming 60000 x 60000", WithFrameSize(good, 60000, 60000), 2048, PictureFault::TooLarge,
-         "too large (60000 x 60000 pixels)"},
+        // Even at 1/8 more than kPictureMaxPixels.
+        {"JPEG claiming 65000 x 65000", WithFrameSize(good, 65000, 65000), 2048, PictureFault::TooLarge,
+         "too large (65000 x 65000 pixels)"},
         {"progressive JPEG needing gigabytes",
-         WithFrameSize(EncodeJpeg(128, 128, Noise, {.progressive = true}), 60000, 60000), 8192, PictureFault::TooLarge,
-         "too large (needs more than 512 MB"},
+         WithFrameSize(EncodeJpeg(128, 128, Noise, {.progressive = true}), 40000, 40000), 8192, PictureFault::TooLarge,
+         "too large (needs more than"},
         {"a PNG signature alone",
          {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 0},
          2048,
@@ -322,17 +325,20 @@ TEST(PictureReader, RefusesPathsThatAreNotReadableFiles)
     Picture picture;
     const PictureReport report = ReadPictureFile(path.c_str(), 8192, &picture);
     std::fprintf(stderr, "%s\n", report.reason);
-    std::exit(report.fault == PictureFault::OutOfMemory ? 0 : 1);
+    // Without the exit handlers: they would talk to the display with no memory left.
+    std::_Exit(report.fault == PictureFault::OutOfMemory ? 0 : 1);
 }
 
 // With too little address space for the pixels, the reader says so instead of
 // throwing; each case runs in a child process with its own limit.
 TEST(PictureReaderDeathTest, ReportsMemoryRunningOutAsOutOfMemory)
 {
+    // A fresh child, not a fork sharing another test's display connection.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     TempFolder folder;
-    // Headers whose pixels need 192 MB.
-    WriteFile(folder / "big.jpg", WithFrameSize(EncodeJpeg(128, 128, Noise), 8000, 6000));
-    WriteFile(folder / "big.png", PngHeaderOnly(8000, 6000));
+    // Headers whose pixels need 144 MB.
+    WriteFile(folder / "big.jpg", WithFrameSize(EncodeJpeg(128, 128, Noise), 6000, 6000));
+    WriteFile(folder / "big.png", PngHeaderOnly(6000, 6000));
     for (const char* name : {"big.jpg", "big.png"}) {
         EXPECT_EXIT(ReadWithLittleMemory((folder / name).string()), testing::ExitedWithCode(0), "out of memory")
             << name;
