@@ -2,7 +2,10 @@
 
 #include "platform/win32/windows.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 D3DXMATRIX UnitMatrix()
 {
@@ -31,18 +34,33 @@ HRESULT ProgramFolderPrefix(char* prefix)
     return S_OK;
 }
 
-HRESULT LoadWallTextures(IDirect3DDevice9* device, const char* prefix, IDirect3DTexture9* wallTextures[6])
+namespace {
+
+// One line on stderr: the file and every folder it was looked for in.
+void ReportMissing(const WallPictureFolders& folders, const char* fileName)
+{
+    std::fprintf(stderr, "%s: %s: missing (looked in", program_invocation_short_name, fileName);
+    for (const char* folder : {folders.user, folders.program, folders.data}) {
+        if (folder[0] != '\0')
+            std::fprintf(stderr, " %s", folder);
+    }
+    std::fprintf(stderr, ")\n");
+}
+
+}  // namespace
+
+HRESULT LoadWallTextures(IDirect3DDevice9* device, const WallPictureFolders& folders,
+                         IDirect3DTexture9* wallTextures[6])
 {
     // West is read before east.
     constexpr int loadOrder[6] = {0, 1, 3, 2, 4, 5};
     for (int wall : loadOrder) {
         char path[wallPicturePathSize];
-        size_t prefixLength = std::strlen(prefix);
-        size_t nameLength = std::strlen(wallPictureFiles[wall]);
-        if (prefixLength + nameLength >= sizeof path)
+        if (!FindWallPicture(folders, wallPictureFiles[wall], path)) {
+            ReportMissing(folders, wallPictureFiles[wall]);
             return E_FAIL;
-        std::memcpy(path, prefix, prefixLength);
-        std::memcpy(path + prefixLength, wallPictureFiles[wall], nameLength + 1);
+        }
+        // The loader itself names the file and the reason when it fails.
         if (FAILED(D3DXCreateTextureFromFileA(device, path, &wallTextures[wall])))
             return E_FAIL;
     }

@@ -6,9 +6,7 @@
 
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3dx9/d3dx9.h"
-
-// Both path buffers of the device start hold this many characters.
-inline constexpr DWORD wallPicturePathSize = 260;
+#include "scene/wall_picture_lookup.h"
 
 // The room's pictures in the order of wallTextures: north, south, east, west,
 // floor, ceiling.
@@ -26,11 +24,13 @@ D3DMATERIAL9 MaterialOf(float r, float g, float b, float a);
 // read whole. A path without a separator is kept as it is.
 HRESULT ProgramFolderPrefix(char* prefix);
 
-// Loads the six pictures from prefix + file name, in the order north, south,
-// west, east, floor, ceiling. The first failure (a missing or unreadable file,
-// or a path that does not fit) returns E_FAIL; what was loaded before stays in
+// Loads the six pictures, each from the first of the folders that holds it, in
+// the order north, south, west, east, floor, ceiling. The first failure (a
+// missing or unreadable file, or a path that does not fit) returns E_FAIL and
+// says on stderr which file and why; what was loaded before stays in
 // wallTextures for the caller to release.
-HRESULT LoadWallTextures(IDirect3DDevice9* device, const char* prefix, IDirect3DTexture9* wallTextures[6]);
+HRESULT LoadWallTextures(IDirect3DDevice9* device, const WallPictureFolders& folders,
+                         IDirect3DTexture9* wallTextures[6]);
 
 // A 256-texel render-target cube map in the back buffer's format, or, when
 // the device refuses that, a plain one; E_FAIL without cube-texture support

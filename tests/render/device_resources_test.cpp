@@ -3,33 +3,48 @@
 #include "scene/device_resources.h"
 
 #include "device_window.h"
+#include "platform/d3dx9/jpeg_files.h"
+#include "platform/d3dx9/png_files.h"
 #include "platform/win32/native_window.h"
 #include "render/saver_app.h"
 #include "scene/scene_state.h"
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A folder holding copies of the built pictures, removed afterwards.
+// A folder holding copies of the built pictures (or nothing), removed afterwards.
 class PictureFolder {
 public:
-    PictureFolder()
+    explicit PictureFolder(bool withPictures = true)
     {
         char pattern[] = "/tmp/quib-pictures-XXXXXX";
         path = mkdtemp(pattern);
-        for (const char* file : wallPictureFiles)
-            fs::copy_file(fs::path(QUIB_BIN_DIR) / file, path / file);
+        for (const char* file : wallPictureFiles) {
+            if (withPictures)
+                fs::copy_file(fs::path(QUIB_BIN_DIR) / file, path / file);
+        }
     }
     ~PictureFolder() { fs::remove_all(path); }
     std::string Prefix() const { return path.string() + "/"; }
+    // The program's folder alone, no user's or data folder.
+    WallPictureFolders ProgramOnly() const
+    {
+        WallPictureFolders folders{};
+        Prefix().copy(folders.program, sizeof folders.program - 1);
+        return folders;
+    }
     fs::path path;
 };
 
@@ -66,7 +81,7 @@ TEST_P(WallTextureLoading, LoadsInItsOrderAndStopsAtTheFirstBadPicture)
     if (c.corrupted)
         std::ofstream(folder.path / c.corrupted, std::ios::trunc) << "not a picture";
 
-    EXPECT_EQ(LoadWallTextures(window.device, folder.Prefix().c_str(), textures), c.result);
+    EXPECT_EQ(LoadWallTextures(window.device, folder.ProgramOnly(), textures), c.result);
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(textures[i] != nullptr, c.loaded[i]) << wallPictureFiles[i];
 }
@@ -88,10 +103,117 @@ TEST(WallTexturePaths, ThatDoNotFitTheBufferFail)
     // With "kita.jpg" the path needs 260 characters and a terminator.
     std::string prefix = std::string(QUIB_BIN_DIR) + std::string(260, '/');
     prefix.resize(252);
+    WallPictureFolders folders{};
+    prefix.copy(folders.program, sizeof folders.program - 1);
     IDirect3DTexture9* textures[6] = {};
-    EXPECT_EQ(LoadWallTextures(window.device, prefix.c_str(), textures), E_FAIL);
+    EXPECT_EQ(LoadWallTextures(window.device, folders, textures), E_FAIL);
     for (IDirect3DTexture9* texture : textures)
         EXPECT_EQ(texture, nullptr);
+}
+
+// Restores an environment variable when the test ends.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::string& value) : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedVariable() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+UINT WidthOf(IDirect3DTexture9* texture)
+{
+    D3DSURFACE_DESC desc{};
+    texture->GetLevelDesc(0, &desc);
+    return desc.Width;
+}
+
+// A person's pictures in $XDG_CONFIG_HOME/quib replace the program's face by
+// face, as JPEG or PNG under either name; a broken one is not skipped but
+// fails the start like a broken picture of the program's, naming the file.
+class UsersPictures : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(window.device, nullptr);
+        fs::create_directories(config.path / "quib");
+    }
+    void TearDown() override
+    {
+        for (IDirect3DTexture9*& texture : textures)
+            ReleaseAndClear(texture);
+    }
+    void Put(const char* name, const std::vector<unsigned char>& bytes)
+    {
+        WriteFile(config.path / "quib" / name, bytes);
+    }
+    HRESULT Load()
+    {
+        ScopedVariable xdg("XDG_CONFIG_HOME", config.path.string());
+        return LoadWallTextures(window.device, WallPictureFoldersOf(program.Prefix().c_str()), textures);
+    }
+    DeviceWindow window{64, 64};
+    IDirect3DTexture9* textures[6] = {};
+    PictureFolder program;
+    PictureFolder config{false};
+};
+
+std::vector<unsigned char> Flat16(uint32_t colour)
+{
+    return EncodePng(16, 16, [colour](unsigned, unsigned) { return colour; });
+}
+
+TEST_F(UsersPictures, ReplaceTheProgramsFaceByFace)
+{
+    Put("nishi.jpg", Flat16(0xFF00FF));  // PNG content under the JPEG name
+    Put("tenjo.png", Flat16(0x00FFFF));
+    Put("yuka.jpg", EncodeJpeg(32, 32, [](unsigned, unsigned) { return 0x808000u; }));
+    ASSERT_EQ(Load(), S_OK);
+    // The program's own pictures are all larger than the user's small ones.
+    const UINT userWidth[6] = {0, 0, 0, 16, 32, 16};
+    for (int wall = 0; wall < 6; ++wall) {
+        if (userWidth[wall] != 0)
+            EXPECT_EQ(WidthOf(textures[wall]), userWidth[wall]) << wallPictureFiles[wall];
+        else
+            EXPECT_GT(WidthOf(textures[wall]), 32u) << wallPictureFiles[wall];
+    }
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(textures[3]->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    EXPECT_EQ(*static_cast<const uint32_t*>(locked.pBits) & 0xFFFFFFu, 0xFF00FFu);
+    textures[3]->UnlockRect(0);
+}
+
+TEST_F(UsersPictures, ThatAreBrokenFailTheStartAndSayWhichFile)
+{
+    std::ofstream(config.path / "quib" / "minami.jpg") << "not a picture";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Load(), E_FAIL);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_NE(textures[0], nullptr);
+    for (int wall = 1; wall < 6; ++wall)
+        EXPECT_EQ(textures[wall], nullptr) << wallPictureFiles[wall];
+    EXPECT_NE(printed.find((config.path / "quib" / "minami.jpg").string() + ": not a JPEG or PNG picture"),
+              std::string::npos)
+        << printed;
+}
+
+TEST(WallTextureLoadingReport, NamesAMissingPictureAndWhereItWasLookedFor)
+{
+    DeviceWindow window{64, 64};
+    ASSERT_NE(window.device, nullptr);
+    PictureFolder folder;
+    fs::remove(folder.path / "kita.jpg");
+    IDirect3DTexture9* textures[6] = {};
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(LoadWallTextures(window.device, folder.ProgramOnly(), textures), E_FAIL);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string(program_invocation_short_name) + ": kita.jpg: missing (looked in " + folder.Prefix() + ")\n");
 }
 
 TEST(ProgramFolder, IsThePathOfTheRunningProgramUpToItsLastSeparator)

@@ -66,7 +66,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(window.device, nullptr);
-        ASSERT_EQ(LoadWallTextures(window.device, QUIB_BIN_DIR "/", wallTextures), S_OK);
+        ASSERT_EQ(LoadWallTextures(window.device, {"", QUIB_BIN_DIR "/", ""}, wallTextures), S_OK);
         ASSERT_EQ(
             D3DXCreateRenderToEnvMap(window.device, 256, 1, window.backBuffer.Format, TRUE, D3DFMT_D16, &renderer),
             S_OK);

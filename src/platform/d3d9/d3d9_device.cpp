@@ -14,6 +14,7 @@
 #include "platform/d3d9/d3d9_vertex_buffer.h"
 #include "platform/win32/native_window.h"
 #include "platform/win32/debug_log.h"
+#include "platform/win32/out_of_memory.h"
 
 namespace {
 
@@ -69,8 +70,14 @@ HRESULT D3D9Device::Create(D3D9Object* d3d, UINT adapter, D3DDEVTYPE type, HWND 
     if (!window)
         return Refuse(D3DERR_INVALIDCALL, __func__, "!window");
 
-    D3D9Device* created = new D3D9Device(d3d, adapter, type, behaviour, window);
-    HRESULT hr = created->ValidatePresentParameters(params, LogLevel::Debug);
+    D3D9Device* created = nullptr;
+    HRESULT hr = OutOfMemoryAs(E_OUTOFMEMORY, [&] {
+        created = new D3D9Device(d3d, adapter, type, behaviour, window);
+        return D3D_OK;
+    });
+    if (FAILED(hr))
+        return hr;
+    hr = created->ValidatePresentParameters(params, LogLevel::Debug);
     if (SUCCEEDED(hr)) {
         created->backend_ = GlBackend::Create(window);
         hr = created->backend_ ? created->ApplyPresentParameters(*params, LogLevel::Debug)
@@ -388,8 +395,17 @@ HRESULT D3D9Device::CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Us
     const UINT fullChain = FullMipChainLength(Width, Height);
     if (Levels > fullChain)
         return Refuse(D3DERR_INVALIDCALL, __func__, "Levels > fullChain");
-    *ppTexture = new D3D9Texture(this, Width, Height, Levels == 0 ? fullChain : Levels, Usage, Format, Pool);
-    return D3D_OK;
+    // Managed textures keep their copy in system memory; the rest live in video memory.
+    const HRESULT outOfMemory = Pool == D3DPOOL_MANAGED ? E_OUTOFMEMORY : D3DERR_OUTOFVIDEOMEMORY;
+    return OutOfMemoryAs(outOfMemory, [&] {
+        auto* texture = new D3D9Texture(this, Width, Height, Levels == 0 ? fullChain : Levels, Usage, Format, Pool);
+        if (texture->GlName() == 0) {
+            texture->Release();
+            return Refuse(D3DERR_OUTOFVIDEOMEMORY, __func__, "the driver has no memory for the texture");
+        }
+        *ppTexture = texture;
+        return D3D_OK;
+    });
 }
 
 HRESULT D3D9Device::CreateCubeTexture(UINT EdgeLength, UINT Levels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
@@ -412,8 +428,15 @@ HRESULT D3D9Device::CreateCubeTexture(UINT EdgeLength, UINT Levels, DWORD Usage,
     const UINT fullChain = FullMipChainLength(EdgeLength, EdgeLength);
     if (Levels > fullChain)
         return Refuse(D3DERR_INVALIDCALL, __func__, "Levels > fullChain");
-    *ppCubeTexture = new D3D9CubeTexture(this, EdgeLength, Levels == 0 ? fullChain : Levels, Usage, Format, Pool);
-    return D3D_OK;
+    return OutOfMemoryAs(E_OUTOFMEMORY, [&] {
+        auto* cube = new D3D9CubeTexture(this, EdgeLength, Levels == 0 ? fullChain : Levels, Usage, Format, Pool);
+        if (cube->GlName() == 0) {
+            cube->Release();
+            return Refuse(D3DERR_OUTOFVIDEOMEMORY, __func__, "the driver has no memory for the cube texture");
+        }
+        *ppCubeTexture = cube;
+        return D3D_OK;
+    });
 }
 
 HRESULT D3D9Device::CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL Pool,
@@ -427,8 +450,10 @@ HRESULT D3D9Device::CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DP
         return Refuse(D3DERR_INVALIDCALL, __func__,
                       "pSharedHandle || Length == 0 || (Usage & ~(D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY)) || (Pool != "
                       "D3DPOOL_DEFAULT && Pool != D3DPOOL_MANAGED && Pool != D3DPOOL_SYSTEMMEM)");
-    *ppVertexBuffer = new D3D9VertexBuffer(this, Length, Usage, FVF, Pool);
-    return D3D_OK;
+    return OutOfMemoryAs(E_OUTOFMEMORY, [&] {
+        *ppVertexBuffer = new D3D9VertexBuffer(this, Length, Usage, FVF, Pool);
+        return D3D_OK;
+    });
 }
 
 HRESULT D3D9Device::CreateDepthStencilSurface(UINT Width, UINT Height, D3DFORMAT Format,
@@ -444,8 +469,10 @@ HRESULT D3D9Device::CreateDepthStencilSurface(UINT Width, UINT Height, D3DFORMAT
         return Refuse(D3DERR_INVALIDCALL, __func__,
                       "pSharedHandle || Width == 0 || Height == 0 || Width > maxSize || Height > maxSize || "
                       "!IsDepthStencilFormat(Format) || MultiSample != D3DMULTISAMPLE_NONE");
-    *ppSurface = new D3D9DepthSurface(this, Width, Height, Format);
-    return D3D_OK;
+    return OutOfMemoryAs(E_OUTOFMEMORY, [&] {
+        *ppSurface = new D3D9DepthSurface(this, Width, Height, Format);
+        return D3D_OK;
+    });
 }
 
 D3D9Surface* D3D9Device::SurfaceOf(IDirect3DSurface9* surface) const
@@ -789,18 +816,25 @@ HRESULT D3D9Device::CreateStateBlock(D3DSTATEBLOCKTYPE Type, IDirect3DStateBlock
     *ppSB = nullptr;
     if (Type != D3DSBT_ALL || recording_)
         return Refuse(D3DERR_INVALIDCALL, __func__, "Type != D3DSBT_ALL || recording_");
-    auto* block = new D3D9StateBlock(this);
-    block->Mask() = StateMask::All(state_);
-    CaptureInto(block);
-    *ppSB = block;
-    return D3D_OK;
+    return OutOfMemoryAs(E_OUTOFMEMORY, [&] {
+        auto* block = new D3D9StateBlock(this);
+        block->Mask() = StateMask::All(state_);
+        CaptureInto(block);
+        *ppSB = block;
+        return D3D_OK;
+    });
 }
 
 HRESULT D3D9Device::BeginStateBlock()
 {
     if (recording_)
         return Refuse(D3DERR_INVALIDCALL, __func__, "recording_");
-    recording_ = new D3D9StateBlock(this);
+    const HRESULT hr = OutOfMemoryAs(E_OUTOFMEMORY, [&] {
+        recording_ = new D3D9StateBlock(this);
+        return D3D_OK;
+    });
+    if (FAILED(hr))
+        return hr;
     recordingState_ = &recording_->State();
     recordingMask_ = &recording_->Mask();
     return D3D_OK;

@@ -12,15 +12,21 @@ D3D9Texture::D3D9Texture(D3D9Device* device, UINT width, UINT height, UINT level
 {
     // Direct3D 9 locks managed textures, and default-pool ones only when dynamic.
     const bool lockable = pool == D3DPOOL_MANAGED || (usage & D3DUSAGE_DYNAMIC) != 0;
-    levels_.resize(levels);
-    for (UINT i = 0; i < levels; ++i) {
-        const UINT w = width >> i ? width >> i : 1;
-        const UINT h = height >> i ? height >> i : 1;
-        const GlTarget target{GlTarget::Kind::Texture2D, glName_, 0, i, false};
-        levels_[i].surface =
-            std::make_unique<D3D9Surface>(device, this, SurfaceDesc(format, usage, pool, w, h), target);
-        if (lockable)
-            levels_[i].texels.assign(static_cast<size_t>(w) * h * BytesPerTexel(format), 0);
+    try {
+        levels_.resize(levels);
+        for (UINT i = 0; i < levels; ++i) {
+            const UINT w = width >> i ? width >> i : 1;
+            const UINT h = height >> i ? height >> i : 1;
+            const GlTarget target{GlTarget::Kind::Texture2D, glName_, 0, i, false};
+            levels_[i].surface =
+                std::make_unique<D3D9Surface>(device, this, SurfaceDesc(format, usage, pool, w, h), target);
+            if (lockable)
+                levels_[i].texels.assign(static_cast<size_t>(w) * h * BytesPerTexel(format), 0);
+        }
+    } catch (const std::bad_alloc&) {
+        // The destructor will not run: give the driver's memory back here.
+        device->Backend().DeleteTexture(glName_);
+        throw;
     }
 }
 

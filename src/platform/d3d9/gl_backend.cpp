@@ -318,6 +318,16 @@ bool GlBackend::SetSwapInterval(int interval)
     return SDL_GL_SetSwapInterval(interval) == 0 && SDL_GL_GetSwapInterval() == interval;
 }
 
+// Takes every error the driver has queued; true when one of them was
+// GL_OUT_OF_MEMORY.
+bool GlBackend::OutOfMemoryReported()
+{
+    bool outOfMemory = false;
+    for (GLenum error = GL(GetError()); error != GL_NO_ERROR; error = GL(GetError()))
+        outOfMemory = outOfMemory || error == GL_OUT_OF_MEMORY;
+    return outOfMemory;
+}
+
 unsigned GlBackend::CreateTexture(TextureKind kind, D3DFORMAT format, UINT width, UINT height, UINT levels)
 {
     MakeCurrent();
@@ -340,6 +350,10 @@ unsigned GlBackend::CreateTexture(TextureKind kind, D3DFORMAT format, UINT width
         }
     }
     GL(TexParameteri(target, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels - 1)));
+    if (OutOfMemoryReported()) {
+        DeleteTexture(name);
+        return 0;
+    }
     return name;
 }
 

@@ -79,6 +79,7 @@ public:
     // False when the driver does not honour the interval (the caller paces itself).
     bool SetSwapInterval(int interval);
 
+    // 0 when the driver runs out of memory for it.
     unsigned CreateTexture(TextureKind kind, D3DFORMAT format, UINT width, UINT height, UINT levels);
     void UploadTextureLevel(TextureKind kind, unsigned name, unsigned face, UINT level, D3DFORMAT format, UINT width,
                             UINT height, const void* texels);
@@ -110,6 +111,7 @@ public:
 
 private:
     GlBackend() = default;
+    bool OutOfMemoryReported();
     bool Initialise();
     unsigned CompileProgram(const FixedFunctionKey& key);
     void Attach(unsigned framebuffer, unsigned attachment, const GlTarget& target);

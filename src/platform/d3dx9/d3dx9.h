@@ -1,12 +1,19 @@
-// D3DX9 over the Direct3D 9 stand-in and libjpeg-turbo: the utility calls the
-// program makes, with D3DX9's documented names, signatures and values.
+// D3DX9 over the Direct3D 9 stand-in, libjpeg-turbo and libpng: the utility
+// calls the program makes, with D3DX9's documented names, signatures and values.
 //
 // Implemented:
-//  - D3DXCreateTextureFromFileA: JPEG files only (greyscale or colour, at most
-//    8192 pixels a side), decoded to a managed X8R8G8B8 texture with a full mip
+//  - D3DXCreateTextureFromFileA: JPEG (baseline or progressive; colour, grey,
+//    CMYK or YCCK) and PNG (any kind; transparency laid over black), told
+//    apart by content, decoded to a managed X8R8G8B8 texture with a full mip
 //    chain. Sides that are not powers of two are stretched up to the next power
-//    of two, as D3DX does by default. A file libjpeg finds damaged, even one it
-//    could half decode, fails with D3DXERR_INVALIDDATA.
+//    of two, as D3DX does by default; pictures larger than the device or 2048
+//    a side are reduced while they are decoded (refused only past 40
+//    megapixels at 1/8 scale, or a progressive JPEG needing over 256 MB to
+//    decode). A file that is missing or that
+//    the decoder finds damaged, even one it could half decode, fails with
+//    D3DXERR_INVALIDDATA and one line on stderr naming the file and why.
+//  - Every allocation that fails comes back as E_OUTOFMEMORY, never as an
+//    exception.
 //  - D3DXCreateSphere: positions and normals (D3DFVF_XYZ | D3DFVF_NORMAL),
 //    16-bit indices, one subset; DrawSubset, counts, vertex/index locks.
 //  - D3DXCreateEffect: effect text with texture and matrix parameters,
@@ -18,8 +25,7 @@
 //  - D3DXCreateCubeTexture, and the math helpers of d3dx9_math.h.
 //
 // Not implemented (E_NOTIMPL or D3DERR_INVALIDCALL): other image formats
-// (D3DXERR_INVALIDDATA, as for a damaged file), CMYK JPEG files,
-// colour keys and explicit sizes or filters (the Ex loaders), adjacency
+// (D3DXERR_INVALIDDATA, as for a damaged file), colour keys and explicit sizes or filters (the Ex loaders), adjacency
 // buffers, mesh cloning and optimisation, selecting a technique that holds a
 // shader, effect pools, macros and #include lines, float/vector/integer
 // parameters, sphere/hemisphere/parabolic environment maps, renderers with

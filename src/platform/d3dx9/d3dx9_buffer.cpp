@@ -1,6 +1,7 @@
 #include "platform/d3dx9/d3dx9_buffer.h"
 
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "platform/win32/com_object.h"
@@ -29,5 +30,9 @@ private:
 
 ID3DXBuffer* CreateD3DXBuffer(const void* data, DWORD size)
 {
-    return new D3DXBuffer(data, size);
+    try {
+        return new D3DXBuffer(data, size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }

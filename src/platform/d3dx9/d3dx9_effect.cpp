@@ -11,6 +11,7 @@
 #include "platform/d3dx9/effect_parser.h"
 #include "platform/win32/com_object.h"
 #include "platform/win32/debug_log.h"
+#include "platform/win32/out_of_memory.h"
 
 namespace {
 
@@ -533,17 +534,18 @@ HRESULT D3DXCreateEffect(IDirect3DDevice9* device, const void* sourceData, UINT 
     while (!source.empty() && source.back() == '\0') {
         source.remove_suffix(1);
     }
-    EffectText text;
-    std::string error;
-    std::vector<ParameterValue> parameters;
-    std::vector<CompiledTechnique> techniques;
-    if (!ParseEffectText(source, &text, &error) || !Compile(text, &parameters, &techniques, &error)) {
-        if (compilationErrors != nullptr) {
-            *compilationErrors = CreateD3DXBuffer(error.c_str(), static_cast<DWORD>(error.size() + 1));
+    return OutOfMemoryAs(E_OUTOFMEMORY, [&] {
+        EffectText text;
+        std::string error;
+        std::vector<ParameterValue> parameters;
+        std::vector<CompiledTechnique> techniques;
+        if (!ParseEffectText(source, &text, &error) || !Compile(text, &parameters, &techniques, &error)) {
+            if (compilationErrors != nullptr) {
+                *compilationErrors = CreateD3DXBuffer(error.c_str(), static_cast<DWORD>(error.size() + 1));
+            }
+            return Refuse(D3DXERR_INVALIDDATA, __func__, "the effect text does not parse or compile");
         }
-        return Refuse(D3DXERR_INVALIDDATA, __func__,
-                      "!ParseEffectText(source, &text, &error) || !Compile(text, &parameters, &techniques, &error)");
-    }
-    *effect = new D3DXEffect(device, std::move(parameters), std::move(techniques));
-    return D3D_OK;
+        *effect = new D3DXEffect(device, std::move(parameters), std::move(techniques));
+        return D3D_OK;
+    });
 }

@@ -6,6 +6,7 @@
 
 #include "platform/win32/com_object.h"
 #include "platform/win32/debug_log.h"
+#include "platform/win32/out_of_memory.h"
 
 namespace {
 
@@ -141,12 +142,12 @@ HRESULT D3DXCreateSphere(IDirect3DDevice9* device, float radius, UINT slices, UI
         *adjacency = nullptr;
         return Refuse(E_NOTIMPL, __func__, "adjacency != nullptr");
     }
-    SphereGeometry geometry;
-    if (device == nullptr || mesh == nullptr || !BuildSphereGeometry(radius, slices, stacks, &geometry)) {
-        return Refuse(
-            D3DERR_INVALIDCALL, __func__,
-            "device == nullptr || mesh == nullptr || !BuildSphereGeometry(radius, slices, stacks, &geometry)");
-    }
-    *mesh = new D3DXMesh(device, std::move(geometry));
-    return D3D_OK;
+    return OutOfMemoryAs(E_OUTOFMEMORY, [&] {
+        SphereGeometry geometry;
+        if (device == nullptr || mesh == nullptr || !BuildSphereGeometry(radius, slices, stacks, &geometry)) {
+            return Refuse(D3DERR_INVALIDCALL, __func__, "no device, no mesh pointer, or a sphere that cannot be built");
+        }
+        *mesh = new D3DXMesh(device, std::move(geometry));
+        return D3D_OK;
+    });
 }

@@ -3,6 +3,7 @@
 #include "platform/d3dx9/d3dx9.h"
 #include "platform/win32/com_object.h"
 #include "platform/win32/debug_log.h"
+#include "platform/win32/out_of_memory.h"
 
 namespace {
 
@@ -166,8 +167,15 @@ HRESULT D3DXCreateRenderToEnvMap(IDirect3DDevice9* device, UINT size, UINT mipLe
         return Refuse(E_NOTIMPL, __func__, "mipLevels != 1");
     }
     const D3DXRTE_DESC desc{size, mipLevels, format, depthStencil, depthStencilFormat};
-    auto* renderer = new RenderToEnvMap(device, desc);
-    const HRESULT result = renderer->OnResetDevice();
+    RenderToEnvMap* renderer = nullptr;
+    HRESULT result = OutOfMemoryAs(E_OUTOFMEMORY, [&] {
+        renderer = new RenderToEnvMap(device, desc);
+        return D3D_OK;
+    });
+    if (result < 0) {
+        return result;
+    }
+    result = renderer->OnResetDevice();
     if (result < 0) {
         renderer->Release();
         return result;

@@ -1,14 +1,23 @@
-// D3DXCreateTextureFromFileA: a JPEG file into a managed X8R8G8B8 texture with
-// every mip level down to 1 x 1.
+// D3DXCreateTextureFromFileA: a JPEG or PNG file into a managed X8R8G8B8
+// texture with every mip level down to 1 x 1.
 #include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "platform/d3dx9/d3dx9.h"
-#include "platform/d3dx9/jpeg_reader.h"
+#include "platform/d3dx9/picture_reader.h"
 #include "platform/win32/debug_log.h"
 
 namespace {
+
+// Larger pictures are reduced to this many texels a side: the walls gain
+// nothing visible beyond it, and each stays near 22 MB with its mip levels
+// (and as much again in the driver).
+constexpr UINT kPictureMaxSide = 2048;
 
 struct Image {
     UINT width = 0;
@@ -32,7 +41,7 @@ uint32_t Channel(uint32_t pixel, int shift)
 
 // Bilinear resampling with texel centres aligned, like D3DX's default stretch of a
 // picture whose sides are not powers of two.
-Image Resample(const JpegImage& source, UINT width, UINT height)
+Image Resample(const Picture& source, UINT width, UINT height)
 {
     Image result{width, height, std::vector<uint32_t>(size_t{width} * height)};
     const auto sourceAt = [&source](UINT x, UINT y) { return source.pixels[size_t{y} * source.width + x]; };
@@ -108,23 +117,25 @@ HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice9* device, LPCSTR path, IDirec
     if (device == nullptr || path == nullptr || texture == nullptr) {
         return Refuse(D3DERR_INVALIDCALL, __func__, "device == nullptr || path == nullptr || texture == nullptr");
     }
-    JpegImage picture;
-    if (!ReadJpegFile(path, &picture)) {
-        return Refuse(D3DXERR_INVALIDDATA, __func__, "!ReadJpegFile(path, &picture)");
+    // Decoded no larger than the device takes, so that sides stretched up to
+    // powers of two stay within it too.
+    UINT maxSide = kPictureMaxSide;
+    D3DCAPS9 caps{};
+    if (device->GetDeviceCaps(&caps) >= 0 && caps.MaxTextureWidth > 0 && caps.MaxTextureHeight > 0) {
+        maxSide = std::bit_floor(
+            std::min({maxSide, static_cast<UINT>(caps.MaxTextureWidth), static_cast<UINT>(caps.MaxTextureHeight)}));
+    }
+    Picture picture;
+    const PictureReport report = ReadPictureFile(path, maxSide, &picture);
+    if (report.fault != PictureFault::None) {
+        // The caller only learns that the load failed; the user learns why.
+        LogLine(LogLevel::Always, "%s: %s", path, report.reason);
+        return report.fault == PictureFault::OutOfMemory ? E_OUTOFMEMORY : D3DXERR_INVALIDDATA;
     }
 
-    // Powers of two, halved until the device takes them, as D3DX sizes by default.
-    UINT width = NextPowerOfTwo(picture.width);
-    UINT height = NextPowerOfTwo(picture.height);
-    D3DCAPS9 caps{};
-    if (device->GetDeviceCaps(&caps) >= 0) {
-        while (caps.MaxTextureWidth > 0 && width > caps.MaxTextureWidth) {
-            width /= 2;
-        }
-        while (caps.MaxTextureHeight > 0 && height > caps.MaxTextureHeight) {
-            height /= 2;
-        }
-    }
+    // Powers of two, as D3DX sizes by default.
+    const UINT width = NextPowerOfTwo(picture.width);
+    const UINT height = NextPowerOfTwo(picture.height);
     UINT levels = 1;
     while ((std::max(width, height) >> (levels - 1)) > 1) {
         ++levels;
@@ -136,13 +147,17 @@ HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice9* device, LPCSTR path, IDirec
     if (result < 0) {
         return result;
     }
-    Image level = Resample(picture, width, height);
-    picture = JpegImage{};
-    for (UINT index = 0; index < levels && result >= 0; ++index) {
-        if (index > 0) {
-            level = HalveImage(level);
+    try {
+        Image level = Resample(picture, width, height);
+        picture = Picture{};
+        for (UINT index = 0; index < levels && result >= 0; ++index) {
+            if (index > 0) {
+                level = HalveImage(level);
+            }
+            result = WriteLevel(created, index, level);
         }
-        result = WriteLevel(created, index, level);
+    } catch (const std::bad_alloc&) {
+        result = E_OUTOFMEMORY;
     }
     if (result < 0) {
         created->Release();

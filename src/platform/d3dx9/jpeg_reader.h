@@ -1,19 +1,16 @@
-// Decodes a JPEG file into 32-bit pixels for the texture loader.
+// Decodes a JPEG file (baseline or progressive; colour, grey, CMYK or YCCK)
+// into 32-bit RGB pixels, reduced in the decoder to fit a given side.
 #pragma once
 
-#include <cstdint>
-#include <vector>
+#include <cstdio>
 
-// Larger pictures are refused rather than decoded: nothing the program shows needs them,
-// and a crafted header could otherwise ask for gigabytes.
-constexpr unsigned kJpegMaxSide = 8192;
+#include "platform/d3dx9/picture.h"
 
-struct JpegImage {
-    unsigned width = 0;
-    unsigned height = 0;
-    std::vector<uint32_t> pixels;  // 0xFFRRGGBB, rows top to bottom
-};
+// A progressive picture keeps every coefficient in memory while it decodes;
+// one that needs more than this is refused as too large.
+constexpr long kJpegMaxDecodeBytes = 256L << 20;
 
-// False for a missing, unreadable, empty, truncated, corrupt or oversized file;
-// *image is left empty then.
-bool ReadJpegFile(const char* path, JpegImage* image);
+// Reads `file` from its start. Neither side of the result exceeds maxSide:
+// larger pictures are reduced by the decoder's own 1/8 to 7/8 scaling, and
+// averaged further when 1/8 is not enough.
+PictureReport ReadJpeg(std::FILE* file, unsigned maxSide, Picture* picture);

@@ -6,6 +6,7 @@
 #include "platform/dinput8/input_device.h"
 #include "platform/win32/com_object.h"
 #include "platform/win32/debug_log.h"
+#include "platform/win32/out_of_memory.h"
 
 namespace {
 
@@ -93,6 +94,8 @@ HRESULT DirectInput8Create(HINSTANCE, DWORD version, REFIID riid, LPVOID* out, v
         return Refuse(DIERR_BETADIRECTINPUTVERSION, __func__, "version > DIRECTINPUT_VERSION");
     if (!IsEqualGUID(riid, IID_IDirectInput8A))
         return Refuse(DIERR_NOINTERFACE, __func__, "!IsEqualGUID(riid, IID_IDirectInput8A)");
-    *out = static_cast<IDirectInput8A*>(new DirectInput());
-    return DI_OK;
+    return OutOfMemoryAs(DIERR_OUTOFMEMORY, [&] {
+        *out = static_cast<IDirectInput8A*>(new DirectInput());
+        return DI_OK;
+    });
 }

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include "platform/gdi/font_face.h"
 #include "platform/gdi/gdi_objects.h"
@@ -127,7 +128,12 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
     bitmap->stride = width * 4;
     bitmap->topDown = header.biHeight < 0;
     bitmap->isDibSection = true;
-    bitmap->pixels.assign(static_cast<size_t>(bitmap->stride) * height, 0);
+    // GDI reports running out of memory with a null bitmap.
+    try {
+        bitmap->pixels.assign(static_cast<size_t>(bitmap->stride) * height, 0);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
     if (bits != nullptr)
         *bits = bitmap->pixels.data();
     return AdoptObject(std::move(bitmap));

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <system_error>
 
 namespace {
 
@@ -59,7 +60,15 @@ DialogWindowFixer::DialogWindowFixer(std::string caption) : caption_(std::move(c
     watcherDisplay = display_;
     forwardErrors = XSetErrorHandler(IgnoreWatcherErrors);
     previousHandler_ = forwardErrors;
-    watcher_ = std::thread([this] { Watch(); });
+    try {
+        watcher_ = std::thread([this] { Watch(); });
+    } catch (const std::system_error&) {
+        // No thread to spare (memory is short): the box keeps SDL's own title.
+        XSetErrorHandler(previousHandler_);
+        watcherDisplay = nullptr;
+        XCloseDisplay(display_);
+        display_ = nullptr;
+    }
 }
 
 DialogWindowFixer::~DialogWindowFixer()

@@ -1,7 +1,12 @@
 #include <gmock/gmock.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <fstream>
 
 #include "platform/d3dx9/device_fixture.h"
 #include "platform/d3dx9/jpeg_files.h"
+#include "platform/d3dx9/png_files.h"
 
 namespace {
 
@@ -65,6 +70,103 @@ TEST_F(TextureFromFile, StretchesOtherSizesToPowersOfTwo)
     EXPECT_TRUE(ColourNear(TexelAt(texture, 0, 4, 27), 0x0000FFu, 8));
     EXPECT_TRUE(ColourNear(TexelAt(texture, 0, 59, 27), 0xFFFFFFu, 8));
     texture->Release();
+}
+
+// Larger pictures are reduced to 2048 texels a side, whatever the device could
+// take, and a PNG named like the program's JPEG files loads by its content.
+TEST_F(TextureFromFile, ReducesLargePicturesAndReadsPngByContent)
+{
+    TempFolder folder;
+    const PixelSource quadrants = [](unsigned x, unsigned y) { return Quadrants(x, y, 4096, 64); };
+    const struct {
+        const char* name;
+        std::vector<unsigned char> bytes;
+        UINT width, height;
+    } cases[] = {
+        {"4096 x 64 JPEG", EncodeJpeg(4096, 64, quadrants), 2048, 32},
+        {"4096 x 64 PNG", EncodePng(4096, 64, quadrants), 2048, 32},
+        {"48 x 20 palette PNG",
+         EncodePng(48, 20, [](unsigned x, unsigned y) { return Quadrants(x, y, 48, 20); },
+                   {.colourType = PNG_COLOR_TYPE_PALETTE}),
+         64, 32},
+    };
+    for (const auto& c : cases) {
+        WriteFile(folder / "kita.jpg", c.bytes);
+        IDirect3DTexture9* texture = nullptr;
+        ASSERT_EQ(D3DXCreateTextureFromFileA(device_, (folder / "kita.jpg").c_str(), &texture), D3D_OK) << c.name;
+        D3DSURFACE_DESC desc{};
+        ASSERT_EQ(texture->GetLevelDesc(0, &desc), D3D_OK);
+        EXPECT_EQ(desc.Width, c.width) << c.name;
+        EXPECT_EQ(desc.Height, c.height) << c.name;
+        EXPECT_THAT(TexelAt(texture, 0, 2, 2), NearColour(0xFF0000u, 8)) << c.name;
+        EXPECT_THAT(TexelAt(texture, 0, c.width - 3, c.height - 3), NearColour(0xFFFFFFu, 8)) << c.name;
+        texture->Release();
+    }
+}
+
+// The caller only sees a failure code; stderr gets one line naming the file and why.
+TEST_F(TextureFromFile, SaysOnOneLineOfStderrWhichFileFailedAndWhy)
+{
+    TempFolder folder;
+    std::vector<unsigned char> cut = EncodeJpeg(64, 64, [](unsigned x, unsigned y) { return x * y * 2654435761u; });
+    cut.resize(cut.size() / 2);
+    WriteFile(folder / "cut.jpg", cut);
+    WriteFile(folder / "text.jpg", std::vector<unsigned char>(300, 'a'));
+    const struct {
+        std::string path;
+        std::string line;  // after "<program>: <path>: "
+    } cases[] = {
+        {(folder / "missing.jpg").string(), "missing"},
+        {(folder / "text.jpg").string(), "not a JPEG or PNG picture"},
+        {(folder / "cut.jpg").string(), "corrupt at byte " + std::to_string(cut.size())},
+    };
+    for (const auto& c : cases) {
+        IDirect3DTexture9* texture = nullptr;
+        testing::internal::CaptureStderr();
+        const HRESULT result = D3DXCreateTextureFromFileA(device_, c.path.c_str(), &texture);
+        const std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(result, D3DXERR_INVALIDDATA) << c.path;
+        EXPECT_THAT(printed,
+                    testing::StartsWith(std::string("quib: ") + c.path + ": " + c.line))
+            << c.path;
+        EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+    }
+}
+
+// Loads `path` with the address space limited to what the process uses now
+// plus `spareMegabytes`; the exit code says which result came back: 0 for
+// success, 1 and 2 for the two out-of-memory codes, 3 for anything else.
+[[noreturn]] void LoadWithLittleMemory(IDirect3DDevice9* device, const std::string& path, long spareMegabytes)
+{
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlim_t limit = static_cast<rlim_t>(pages) * 4096 + static_cast<rlim_t>(spareMegabytes << 20);
+    const rlimit address{limit, limit};
+    setrlimit(RLIMIT_AS, &address);
+    IDirect3DTexture9* texture = nullptr;
+    const HRESULT result = D3DXCreateTextureFromFileA(device, path.c_str(), &texture);
+    // Without the exit handlers: they would talk to the display with no memory left.
+    std::_Exit(result == D3D_OK ? 0 : result == E_OUTOFMEMORY ? 1 : result == D3DERR_OUTOFVIDEOMEMORY ? 2 : 3);
+}
+
+using TextureFromFileDeathTest = DeviceTest;
+
+// However little memory is left, a load ends with a result, never with an
+// exception: the picture, its stretched copy, the texture's own copy and the
+// driver's each take 16 MB or more here.
+TEST_F(TextureFromFileDeathTest, RunningOutOfMemoryGivesTheOutOfMemoryCode)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TempFolder folder;
+    const std::string path = (folder / "big.jpg").string();
+    WriteFile(path, EncodeJpeg(2048, 2048, [](unsigned x, unsigned y) { return Quadrants(x, y, 2048, 2048); }));
+    EXPECT_EXIT(LoadWithLittleMemory(device_, path, 4), testing::ExitedWithCode(1), "");
+    for (long spare : {12L, 24L, 40L, 56L, 72L}) {
+        EXPECT_EXIT(
+            LoadWithLittleMemory(device_, path, spare),
+            [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) <= 2; }, "")
+            << spare << " MB to spare";
+    }
 }
 
 TEST_F(TextureFromFile, FailsWithoutATextureForBadFilesAndArguments)

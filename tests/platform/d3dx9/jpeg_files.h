@@ -1,6 +1,8 @@
-// Writing small JPEG files for the loader's tests: good pictures and broken ones.
+// Writing small JPEG files for the loader's tests: every kind cameras and
+// editors write, and broken ones.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,9 +17,31 @@
 // 0xRRGGBB of the pixel at (x, y).
 using PixelSource = std::function<uint32_t(unsigned x, unsigned y)>;
 
+enum class JpegColours { Rgb, Grey, Cmyk, Ycck };
+
+struct JpegOptions {
+    JpegColours colours = JpegColours::Rgb;
+    bool progressive = false;
+    // CMYK files: with the Adobe marker ink is stored inverted (255 = none), as
+    // Photoshop writes it; without it, as plain ink amounts.
+    bool adobeMarker = true;
+};
+
+// The four samples of an RGB colour as a CMYK file stores them.
+inline void CmykSamples(uint32_t rgb, bool inverted, unsigned char* out)
+{
+    const unsigned r = rgb >> 16 & 0xFF, g = rgb >> 8 & 0xFF, b = rgb & 0xFF;
+    const unsigned k = 255 - std::max({r, g, b});
+    const unsigned white = 255 - k;
+    const unsigned ink[4] = {white ? (white - r) * 255 / white : 0, white ? (white - g) * 255 / white : 0,
+                             white ? (white - b) * 255 / white : 0, k};
+    for (int i = 0; i < 4; ++i)
+        out[i] = static_cast<unsigned char>(inverted ? 255 - ink[i] : ink[i]);
+}
+
 // JPEG bytes of a width x height picture, best quality so flat areas keep their colour.
 inline std::vector<unsigned char> EncodeJpeg(unsigned width, unsigned height, const PixelSource& pixel,
-                                             bool grey = false)
+                                             JpegOptions options = {})
 {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
@@ -28,21 +52,33 @@ inline std::vector<unsigned char> EncodeJpeg(unsigned width, unsigned height, co
     jpeg_mem_dest(&info, &buffer, &size);
     info.image_width = width;
     info.image_height = height;
-    info.input_components = grey ? 1 : 3;
-    info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    const bool grey = options.colours == JpegColours::Grey;
+    const bool cmyk = options.colours == JpegColours::Cmyk || options.colours == JpegColours::Ycck;
+    info.input_components = grey ? 1 : cmyk ? 4 : 3;
+    info.in_color_space = grey ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&info);
+    if (cmyk) {
+        jpeg_set_colorspace(&info, options.colours == JpegColours::Ycck ? JCS_YCCK : JCS_CMYK);
+        info.write_Adobe_marker = options.adobeMarker;
+    }
     jpeg_set_quality(&info, 100, TRUE);
+    if (options.progressive)
+        jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
-    std::vector<unsigned char> row(size_t{width} * 3);
+    const unsigned components = static_cast<unsigned>(info.input_components);
+    std::vector<unsigned char> row(size_t{width} * components);
     while (info.next_scanline < height) {
         for (unsigned x = 0; x < width; ++x) {
             const uint32_t rgb = pixel(x, info.next_scanline);
+            unsigned char* out = &row[size_t{x} * components];
             if (grey) {
-                row[x] = static_cast<unsigned char>(rgb & 0xFF);
+                out[0] = static_cast<unsigned char>(rgb & 0xFF);
+            } else if (cmyk) {
+                CmykSamples(rgb, options.adobeMarker, out);
             } else {
-                row[3 * x] = static_cast<unsigned char>(rgb >> 16);
-                row[3 * x + 1] = static_cast<unsigned char>(rgb >> 8);
-                row[3 * x + 2] = static_cast<unsigned char>(rgb);
+                out[0] = static_cast<unsigned char>(rgb >> 16);
+                out[1] = static_cast<unsigned char>(rgb >> 8);
+                out[2] = static_cast<unsigned char>(rgb);
             }
         }
         JSAMPROW rows[] = {row.data()};
