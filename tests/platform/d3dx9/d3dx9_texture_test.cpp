@@ -93,13 +93,13 @@ TEST_F(TextureFromFile, ReducesLargePicturesAndReadsPngByContent)
     for (const auto& c : cases) {
         WriteFile(folder / "kita.jpg", c.bytes);
         IDirect3DTexture9* texture = nullptr;
-        ASSERT_EQ(D3DXCreateTextureFromFileA(device_, (folder / "kita.jpg").c_str(), &texture), D3D_OK) << c.name;
+        ASSERT_EQ(D3DXCreateTextureFromFileA(device, (folder / "kita.jpg").c_str(), &texture), D3D_OK) << c.name;
         D3DSURFACE_DESC desc{};
         ASSERT_EQ(texture->GetLevelDesc(0, &desc), D3D_OK);
         EXPECT_EQ(desc.Width, c.width) << c.name;
         EXPECT_EQ(desc.Height, c.height) << c.name;
-        EXPECT_THAT(TexelAt(texture, 0, 2, 2), NearColour(0xFF0000u, 8)) << c.name;
-        EXPECT_THAT(TexelAt(texture, 0, c.width - 3, c.height - 3), NearColour(0xFFFFFFu, 8)) << c.name;
+        EXPECT_TRUE(ColourNear(TexelAt(texture, 0, 2, 2), 0xFF0000u, 8)) << c.name;
+        EXPECT_TRUE(ColourNear(TexelAt(texture, 0, c.width - 3, c.height - 3), 0xFFFFFFu, 8)) << c.name;
         texture->Release();
     }
 }
@@ -123,12 +123,10 @@ TEST_F(TextureFromFile, SaysOnOneLineOfStderrWhichFileFailedAndWhy)
     for (const auto& c : cases) {
         IDirect3DTexture9* texture = nullptr;
         testing::internal::CaptureStderr();
-        const HRESULT result = D3DXCreateTextureFromFileA(device_, c.path.c_str(), &texture);
+        const HRESULT result = D3DXCreateTextureFromFileA(device, c.path.c_str(), &texture);
         const std::string printed = testing::internal::GetCapturedStderr();
         EXPECT_EQ(result, D3DXERR_INVALIDDATA) << c.path;
-        EXPECT_THAT(printed,
-                    testing::StartsWith(std::string("quib: ") + c.path + ": " + c.line))
-            << c.path;
+        EXPECT_THAT(printed, testing::StartsWith(std::string("quib: ") + c.path + ": " + c.line)) << c.path;
         EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
     }
 }
@@ -160,10 +158,10 @@ TEST_F(TextureFromFileDeathTest, RunningOutOfMemoryGivesTheOutOfMemoryCode)
     TempFolder folder;
     const std::string path = (folder / "big.jpg").string();
     WriteFile(path, EncodeJpeg(2048, 2048, [](unsigned x, unsigned y) { return Quadrants(x, y, 2048, 2048); }));
-    EXPECT_EXIT(LoadWithLittleMemory(device_, path, 4), testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(LoadWithLittleMemory(device, path, 4), testing::ExitedWithCode(1), "");
     for (long spare : {12L, 24L, 40L, 56L, 72L}) {
         EXPECT_EXIT(
-            LoadWithLittleMemory(device_, path, spare),
+            LoadWithLittleMemory(device, path, spare),
             [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) <= 2; }, "")
             << spare << " MB to spare";
     }
