@@ -184,6 +184,23 @@ TEST_F(SaverTest, RunModeFillsTheScreenAndEndsOnEveryWayOut)
     }
 }
 
+TEST_F(SaverTest, ModifierKeysWaitForTheKeyTheyModify)
+{
+    SaverProcess saver({"/s"});
+    ASSERT_NE(WaitForSaverWindow(display, 20s), 0u);
+    // The device's objects name the window once the scene is set up.
+    ASSERT_NE(WaitForWindowNamed(display, "CubeMap: Environment cube-mapping", 20s), 0u);
+    // Shift+S toggles the statistics as S does; a modifier alone decides nothing.
+    for (const char* keys : {"shift", "Shift_R", "ctrl", "Control_R", "super", "shift+s", "ctrl+shift"}) {
+        SCOPED_TRACE(keys);
+        Xdotool(std::string("key ") + keys);
+        std::this_thread::sleep_for(500ms);
+        ASSERT_TRUE(saver.Running());
+    }
+    Xdotool("key q");
+    EXPECT_EQ(saver.WaitForExit(20s), 0);
+}
+
 TEST_F(SaverTest, RunModeKeepsToTheRefreshRateAndHidesThePointer)
 {
     SaverProcess saver({"/s"});
