@@ -11,6 +11,7 @@
 
 #include "platform/win32/cursor_state.h"
 #include "platform/win32/message_queue.h"
+#include "platform/win32/native_window.h"
 #include "platform/win32/resource_objects.h"
 #include "platform/win32/sdl_video.h"
 #include "platform/win32/window_events.h"
@@ -358,6 +359,15 @@ void DestroyWithMessages(HWND window, bool nativeGone)
 }
 
 }  // namespace
+
+void LeaveFullScreen(SDL_Window* window)
+{
+    SDL_SetWindowFullscreen(window, 0);
+    // SDL waits for a re-bordered window to be viewable, which a minimised one is not.
+    WindowRecord* record = FindWindowRecordBySdlId(SDL_GetWindowID(window));
+    if (record != nullptr && (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) == 0)
+        ApplyStyle(*record, record->style);
+}
 
 ATOM RegisterClassA(const WNDCLASSA* windowClass)
 {
