@@ -830,7 +830,13 @@ void ApplySizeState(HWND window, SizeState state)
         return;
     record->sizeState = state;
     record->lastProgramChange = Clock::now();
-    record->userSizing = false;
+    if (record->userSizing) {
+        // A resize by the user cut short by a minimise or maximise still ends.
+        record->userSizing = false;
+        CallWindowProcedure(window, WM_EXITSIZEMOVE, 0, 0);
+        if ((record = FindWindowRecord(window)) == nullptr)
+            return;
+    }
     ReportSize(*record, SizeKind(state));
 }
 
