@@ -11,6 +11,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <cstring>
 #include <functional>
 #include <thread>
 
@@ -55,6 +56,15 @@ protected:
         return value;
     }
 
+    bool Named(Window window, const char* name)
+    {
+        char* title = nullptr;
+        bool named = XFetchName(display, window, &title) != 0 && title != nullptr && std::strcmp(title, name) == 0;
+        if (title != nullptr)
+            XFree(title);
+        return named;
+    }
+
     bool Iconic(Window window)
     {
         Atom state = XInternAtom(display, "WM_STATE", False);
@@ -75,9 +85,12 @@ protected:
         return attributes.map_state == IsViewable && attributes.width == 1280 && attributes.height == 1024;
     }
 
-    // Whether some client, the saver, holds the pointer.
+    // Whether some client, the saver, holds the pointer. The probe holds it
+    // for a moment itself, which a grab by the saver at that moment would
+    // meet; so it is asked rarely, and once the saver has settled.
     bool PointerHeldByAnother()
     {
+        std::this_thread::sleep_for(400ms);
         int result = XGrabPointer(display, DefaultRootWindow(display), False, 0, GrabModeAsync, GrabModeAsync, None,
                                   None, CurrentTime);
         if (result == GrabSuccess)
@@ -192,7 +205,10 @@ TEST_F(WindowManagerTest, FullScreenGivesTheDesktopBackAndTakesItAgainOnReturn)
         SaverProcess saver({"/s"});
         Window window = WaitForFramedSaverWindow(display, 30000);
         ASSERT_NE(window, 0u);
-        ASSERT_TRUE(WaitUntil([&] { return CoversTheScreen(window) && PointerHeldByAnother(); }, 20s));
+        ASSERT_TRUE(WaitUntil([&] { return CoversTheScreen(window); }, 20s));
+        // The device's objects name the window after the start confined the pointer.
+        ASSERT_TRUE(WaitUntil([&] { return Named(window, "CubeMap: Environment cube-mapping"); }, 20s));
+        ASSERT_TRUE(PointerHeldByAnother());
 
         Window other = 0;
         if (c.otherWindowTakesFocus) {
