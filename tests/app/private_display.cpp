@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +21,8 @@ int Spawn(const std::vector<const char*>& args, int keepFd = -1)
 {
     int pid = fork();
     if (pid == 0) {
+        // A test that dies leaves no server or window manager behind.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         for (int fd = 3; fd < 256; ++fd)
             if (fd != keepFd)
                 close(fd);
