@@ -12,6 +12,13 @@ namespace {
 
 constexpr WPARAM statsKey = 'S';
 
+// A modifier pressed alone arrives as a key of its own; it must not end the
+// screensaver before the key it modifies (Shift+S) says what to do.
+bool IsModifierKey(WPARAM key)
+{
+    return key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU || key == VK_LWIN || key == VK_RWIN;
+}
+
 // The window is still black while the scene is set up; say why.
 void PaintLoadingMessage(HWND window)
 {
@@ -72,7 +79,7 @@ LRESULT SaverApp::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     case WM_KEYDOWN:
         if (wParam == statsKey)
             scene.showStats = !scene.showStats;
-        else
+        else if (!IsModifierKey(wParam))
             SendMessageA(hwnd, WM_CLOSE, 0, 0);
         break;
     case WM_COMMAND:

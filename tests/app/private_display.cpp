@@ -1,5 +1,6 @@
 #include "private_display.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <csignal>
@@ -50,7 +51,69 @@ int FreeDisplayNumber()
     return -1;
 }
 
+// Openbox names itself on the root window once it manages the screen.
+bool ManagerRunning(Display* display)
+{
+    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type;
+    int format;
+    unsigned long count, remaining;
+    unsigned char* data = nullptr;
+    bool running = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                      &format, &count, &remaining, &data) == Success &&
+                   count == 1;
+    if (data != nullptr)
+        XFree(data);
+    return running;
+}
+
+bool IsSaverWindow(Display* display, Window window)
+{
+    Atom mark = XInternAtom(display, "_QUIB_WINDOW_CLASS", False);
+    Atom type;
+    int format;
+    unsigned long count, remaining;
+    unsigned char* data = nullptr;
+    bool saver = XGetWindowProperty(display, window, mark, 0, 64, False, AnyPropertyType, &type, &format, &count,
+                                    &remaining, &data) == Success &&
+                 data != nullptr && std::string(reinterpret_cast<char*>(data), count) == "Tev WindowClassName";
+    if (data != nullptr)
+        XFree(data);
+    return saver;
+}
+
+Window FindSaverWindow(Display* display, Window parent, int depth)
+{
+    Window root, parentOfParent;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (XQueryTree(display, parent, &root, &parentOfParent, &children, &count) == 0)
+        return 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i) {
+        if (IsSaverWindow(display, children[i]))
+            found = children[i];
+        else if (depth > 1)
+            found = FindSaverWindow(display, children[i], depth - 1);
+    }
+    if (children != nullptr)
+        XFree(children);
+    return found;
+}
+
 }  // namespace
+
+unsigned long WaitForFramedSaverWindow(Display* display, int limitMs)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (std::chrono::steady_clock::now() < end) {
+        XSync(display, False);
+        if (Window window = FindSaverWindow(display, DefaultRootWindow(display), 2))
+            return window;
+        std::this_thread::sleep_for(50ms);
+    }
+    return 0;
+}
 
 std::string FindProgram(const std::string& name, const std::string& folder)
 {
@@ -83,7 +146,7 @@ PrivateDisplay::PrivateDisplay(Kind kind)
     folder = folderTemplate;
     std::string display = ":" + std::to_string(number);
     std::string command;
-    if (kind == Kind::Xvfb) {
+    if (kind != Kind::TwoMonitorXorg) {
         if (FindProgram("Xvfb").empty()) {
             failure = "Xvfb is not installed";
             return;
@@ -102,6 +165,10 @@ PrivateDisplay::PrivateDisplay(Kind kind)
     }
     if (!Start(command + " >/dev/null 2>&1", number))
         return;
+    if (kind == Kind::XvfbWithOpenbox && !StartWindowManager()) {
+        failure = "openbox did not start";
+        name.clear();
+    }
     if (kind == Kind::TwoMonitorXorg) {
         std::string xrandr = "DISPLAY=" + display + " xrandr";
         bool ok = std::system((xrandr + " --newmode quib800 40.00 800 840 968 1056 600 601 605 628 +hsync +vsync && " +
@@ -142,8 +209,31 @@ bool PrivateDisplay::Start(const std::string& command, int number)
     return true;
 }
 
+bool PrivateDisplay::StartWindowManager()
+{
+    if (FindProgram("openbox").empty())
+        return false;
+    managerPid = fork();
+    if (managerPid == 0) {
+        setsid();
+        execlp("openbox", "openbox", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    auto end = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < end) {
+        if (ManagerRunning(connection))
+            return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
 PrivateDisplay::~PrivateDisplay()
 {
+    if (managerPid > 0) {
+        kill(managerPid, SIGTERM);
+        waitpid(managerPid, nullptr, 0);
+    }
     if (connection != nullptr)
         XCloseDisplay(connection);
     if (displaySet) {

@@ -10,8 +10,9 @@ typedef struct _XDisplay Display;
 class PrivateDisplay {
 public:
     enum class Kind {
-        Xvfb,           // one 1280x1024 screen
-        TwoMonitorXorg  // Xorg's dummy driver, two 800x600 monitors side by side
+        Xvfb,             // one 1280x1024 screen
+        XvfbWithOpenbox,  // the same, managed by the openbox window manager
+        TwoMonitorXorg    // Xorg's dummy driver, two 800x600 monitors side by side
     };
     explicit PrivateDisplay(Kind kind);
     ~PrivateDisplay();
@@ -25,6 +26,7 @@ public:
 
 private:
     bool Start(const std::string& command, int number);
+    bool StartWindowManager();
 
     std::string name;
     std::string failure;
@@ -33,8 +35,13 @@ private:
     bool hadDisplay = false;
     bool displaySet = false;
     int pid = -1;
+    int managerPid = -1;
     Display* connection = nullptr;
 };
+
+// Our top-level window of the saver's class, under the window manager's frame,
+// or 0 once the limit passed.
+unsigned long WaitForFramedSaverWindow(Display* display, int limitMs);
 
 // A program the test needs, looked up in PATH and the given folder; empty when missing.
 std::string FindProgram(const std::string& name, const std::string& folder = "");

@@ -7,7 +7,11 @@
 #include <X11/Xutil.h>
 
 #include <csignal>
+#include <algorithm>
+#include <atomic>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -198,6 +202,23 @@ TEST_F(SaverTest, RunModeFillsTheScreenAndEndsOnEveryWayOut)
     }
 }
 
+TEST_F(SaverTest, ModifierKeysWaitForTheKeyTheyModify)
+{
+    SaverProcess saver({"/s"});
+    ASSERT_NE(WaitForSaverWindow(display, 20s), 0u);
+    // The device's objects name the window once the scene is set up.
+    ASSERT_NE(WaitForWindowNamed(display, "CubeMap: Environment cube-mapping", 20s), 0u);
+    // Shift+S toggles the statistics as S does; a modifier alone decides nothing.
+    for (const char* keys : {"shift", "Shift_R", "ctrl", "Control_R", "super", "shift+s", "ctrl+shift"}) {
+        SCOPED_TRACE(keys);
+        Xdotool(std::string("key ") + keys);
+        std::this_thread::sleep_for(500ms);
+        ASSERT_TRUE(saver.Running());
+    }
+    Xdotool("key q");
+    EXPECT_EQ(saver.WaitForExit(20s), 0);
+}
+
 TEST_F(SaverTest, RunModeKeepsToTheRefreshRateAndHidesThePointer)
 {
     SaverProcess saver({"/s"});
@@ -214,6 +235,67 @@ TEST_F(SaverTest, RunModeKeepsToTheRefreshRateAndHidesThePointer)
 
     Xdotool("key Escape");
     EXPECT_EQ(saver.WaitForExit(20s), 0);
+}
+
+// Busy threads at normal priority on every core, twice over, while it lives.
+class CpuHog {
+public:
+    CpuHog()
+    {
+        for (unsigned i = 0; i < 2 * std::max(1u, std::thread::hardware_concurrency()); ++i)
+            threads.emplace_back([this] {
+                while (!stop) {
+                }
+            });
+    }
+    ~CpuHog()
+    {
+        stop = true;
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+
+private:
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> threads;
+};
+
+TEST_F(SaverTest, UnderFullLoadThePictureMovesAndAKeyEndsItPromptly)
+{
+    SaverProcess saver({"/s"});
+    Window window = WaitForSaverWindow(display, 20s);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(CoversTheScreen(window));
+    ASSERT_NE(WaitForWindowNamed(display, "CubeMap: Environment cube-mapping", 20s), 0u);
+    auto centre = [&] {
+        XImage* image = XGetImage(display, window, 320, 256, 640, 512, AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return std::string();
+        std::string pixels(image->data, static_cast<size_t>(image->bytes_per_line) * image->height);
+        XDestroyImage(image);
+        return pixels;
+    };
+    // The first frames, shaders built and all, come before the load.
+    std::string previous = centre();
+    auto end = std::chrono::steady_clock::now() + 30s;
+    while (centre() == previous && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(centre() != previous) << "the picture starts moving";
+
+    CpuHog hog;
+    previous = centre();
+    for (int shot = 0; shot < 5; ++shot) {
+        std::this_thread::sleep_for(2s);
+        std::string now = centre();
+        EXPECT_TRUE(now != previous) << "the picture moves, shot " << shot;
+        previous = now;
+    }
+
+    ASSERT_TRUE(Xdotool("key q"));
+    auto pressed = std::chrono::steady_clock::now();
+    EXPECT_EQ(saver.WaitForExit(20s), 0);
+    auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - pressed);
+    EXPECT_LT(took, 500ms) << "a key ends it at once, whatever the load; it took " << took.count() << " ms";
 }
 
 }  // namespace

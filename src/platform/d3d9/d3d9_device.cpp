@@ -96,10 +96,12 @@ D3D9Device::D3D9Device(D3D9Object* d3d, UINT adapter, D3DDEVTYPE type, DWORD beh
 {
     d3d_->AddRef();
     SetDefaultDeviceState(&state_, false, 0, 0);
+    SDL_AddEventWatch(WatchWindowEvents, this);
 }
 
 D3D9Device::~D3D9Device()
 {
+    SDL_DelEventWatch(WatchWindowEvents, this);
     if (backend_) {
         ReleaseOwnSurfaces();
         backend_.reset();
@@ -196,7 +198,7 @@ HRESULT D3D9Device::ApplyPresentParameters(const D3DPRESENT_PARAMETERS& p, LogLe
             return Refuse(D3DERR_NOTAVAILABLE, __func__, SDL_GetError(), level);
         fullScreen_ = true;
     } else if (fullScreen_) {
-        SDL_SetWindowFullscreen(window_, 0);
+        LeaveFullScreen(window_);
         fullScreen_ = false;
     }
 
@@ -261,6 +263,19 @@ void D3D9Device::CheckForLoss()
         status_ = Status::Lost;
         lossReported_ = false;
     }
+}
+
+// A full-screen window minimised (SDL minimises it when it loses the focus)
+// loses the device at that moment: the application is paused until it comes
+// back, so a loss looked for only at the next present would be missed.
+int D3D9Device::WatchWindowEvents(void* device, SDL_Event* event)
+{
+    auto* self = static_cast<D3D9Device*>(device);
+    if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_MINIMIZED &&
+        event->window.windowID == SDL_GetWindowID(self->window_) && self->fullScreen_ &&
+        self->status_ == Status::Operational)
+        self->ForceLoss();
+    return 1;
 }
 
 void D3D9Device::ForceLoss()

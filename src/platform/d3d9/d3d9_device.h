@@ -17,6 +17,7 @@ class D3D9Object;
 class D3D9StateBlock;
 class D3D9VertexBuffer;
 struct SDL_Window;
+union SDL_Event;
 
 class D3D9Device final : public ComObject<IDirect3DDevice9> {
 public:
@@ -111,6 +112,7 @@ private:
     HRESULT ApplyPresentParameters(const D3DPRESENT_PARAMETERS& params, LogLevel level);
     void ReleaseOwnSurfaces();
     void CheckForLoss();
+    static int WatchWindowEvents(void* device, SDL_Event* event);
     D3D9Surface* SurfaceOf(IDirect3DSurface9* surface) const;
     TextureKind BoundTexture(unsigned* glName) const;
     HRESULT PrepareDraw(DWORD fvf, UINT stride, VertexLayout* layout);

@@ -11,6 +11,10 @@ struct SDL_Window;
 // window inside a foreign window, and for an unknown handle.
 SDL_Window* SdlWindowOf(HWND window);
 
+// Takes a top-level window out of full screen and gives it the frame its style
+// asks for, which SDL does not apply while the window is full screen.
+void LeaveFullScreen(SDL_Window* window);
+
 // The X window id of a window made by CreateWindowEx or of another existing X
 // window (an HWND is its X window id); 0 for an unknown handle.
 unsigned long X11WindowOf(HWND window);

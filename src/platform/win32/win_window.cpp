@@ -15,6 +15,7 @@
 #include "platform/win32/close_signals.h"
 #include "platform/win32/cursor_state.h"
 #include "platform/win32/message_queue.h"
+#include "platform/win32/native_window.h"
 #include "platform/win32/resource_objects.h"
 #include "platform/win32/sdl_video.h"
 #include "platform/win32/sdl_x_error_trap.h"
@@ -467,6 +468,15 @@ void DestroyWithMessages(HWND window, bool nativeGone)
 }
 
 }  // namespace
+
+void LeaveFullScreen(SDL_Window* window)
+{
+    SDL_SetWindowFullscreen(window, 0);
+    // SDL waits for a re-bordered window to be viewable, which a minimised one is not.
+    WindowRecord* record = FindWindowRecordBySdlId(SDL_GetWindowID(window));
+    if (record != nullptr && (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) == 0)
+        ApplyStyle(*record, record->style);
+}
 
 ATOM RegisterClassA(const WNDCLASSA* windowClass)
 {
@@ -983,7 +993,13 @@ void ApplySizeState(HWND window, SizeState state)
         return;
     record->sizeState = state;
     record->lastProgramChange = Clock::now();
-    record->userSizing = false;
+    if (record->userSizing) {
+        // A resize by the user cut short by a minimise or maximise still ends.
+        record->userSizing = false;
+        CallWindowProcedure(window, WM_EXITSIZEMOVE, 0, 0);
+        if ((record = FindWindowRecord(window)) == nullptr)
+            return;
+    }
     ReportSize(*record, SizeKind(state));
 }
 

@@ -198,6 +198,24 @@ TEST_F(Windows, ResizeFromOutsideIsOneSizeMove)
     EXPECT_EQ(CountSeen(WM_ENTERSIZEMOVE), 0);
 }
 
+TEST_F(Windows, SizeMoveCutShortByMinimiseOrMaximiseStillEnds)
+{
+    // The framework pauses from the start of a size-move to its end; an end
+    // never sent would leave the picture standing still for good.
+    for (int showCommand : {SW_MINIMIZE, SW_SHOWMAXIMIZED}) {
+        SCOPED_TRACE(showCommand);
+        HWND window = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 300);
+        ASSERT_NE(window, nullptr);
+        PumpUntil([] { return false; }, std::chrono::milliseconds(400));
+        seen.clear();
+        Shell("xdotool windowsize " + std::to_string(XId(window)) + " 420 300");
+        ASSERT_TRUE(PumpUntil([] { return CountSeen(WM_ENTERSIZEMOVE) == 1; }));
+        ShowWindow(window, showCommand);
+        PumpUntil([] { return false; }, std::chrono::milliseconds(400));
+        EXPECT_EQ(CountSeen(WM_EXITSIZEMOVE), 1);
+    }
+}
+
 TEST_F(Windows, ExposeAsksForAPaintThatValidationEnds)
 {
     HWND window = Create();
