@@ -13,9 +13,8 @@ XVFB       := xvfb-run -a -s "-screen 0 1280x1024x24"
 CTEST_ARGS := --output-on-failure -j $(JOBS)
 PREFIX     ?= /usr/local
 DESTDIR    ?=
-BUILD_PROGRAM := cmake --build $(BUILD) -j $(JOBS) --target quib
 
-.PHONY: all deps build build-asan program installed-program run test install uninstall bench soak format clean
+.PHONY: all deps build build-asan program run test install uninstall bench soak format clean
 
 all: build
 
@@ -39,7 +38,7 @@ build-asan: deps $(ASAN_BUILD)/build.ninja
 
 # The program and its pictures only, not the tests.
 program: deps $(BUILD)/build.ninja
-	$(BUILD_PROGRAM)
+	cmake --build $(BUILD) -j $(JOBS) --target quib
 
 # Checked before anything is installed or built: minutes of building would
 # otherwise end in a program that cannot open a window.
@@ -48,16 +47,11 @@ run:
 	@$(MAKE) --no-print-directory program
 	$(BUILD)/bin/quib /s
 
-# Installed files name their own paths, so the build's prefix follows PREFIX.
-installed-program: deps $(BUILD)/build.ninja
-	@grep -qx 'CMAKE_INSTALL_PREFIX:PATH=$(PREFIX)' $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
-	$(BUILD_PROGRAM)
+install: program
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
 
-install: installed-program
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
-
-uninstall: installed-program
-	DESTDIR="$(DESTDIR)" scripts/uninstall $(BUILD)
+uninstall: program
+	DESTDIR="$(DESTDIR)" scripts/uninstall $(BUILD) $(PREFIX)
 
 test: build build-asan
 	$(XVFB) ctest --test-dir $(BUILD) $(CTEST_ARGS)

@@ -13,7 +13,8 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-const std::string prefix = QUIB_INSTALL_PREFIX;
+// Not the build's default (/usr/local): the installed files must follow PREFIX.
+const std::string prefix = "/usr";
 
 struct Output {
     int status;
