@@ -1,6 +1,6 @@
-// `make install` as a packager runs it: staged under DESTDIR in a scratch
-// folder, every file where Debian's screensaver hosts look for it, and the
-// installed program running from there.
+// The Makefile's targets as people run them. `make install` as a packager runs
+// it: staged under DESTDIR in a scratch folder, every file where Debian's
+// screensaver hosts look for it, and the installed program running from there.
 #include "saver_process.h"
 
 #include <cstdio>
@@ -36,12 +36,30 @@ Output Shell(const std::string& command)
     return output;
 }
 
-// The project's own make target on this build, outside the job server of a
-// make that may have started the tests.
+// The project's own make, outside the job server of a make that may have
+// started the tests.
+Output Make(const std::string& arguments, const std::string& unset = "")
+{
+    return Shell("env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL " + unset + " make -s -C '" QUIB_SOURCE_DIR "' " + arguments +
+                 " </dev/null");
+}
+
+// A target on this build.
 Output Make(const std::string& target, const fs::path& stage)
 {
-    return Shell("env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -s -C '" QUIB_SOURCE_DIR "' " + target +
-                 " BUILD='" QUIB_BUILD_DIR "' PREFIX='" + prefix + "' DESTDIR='" + stage.string() + "' </dev/null");
+    return Make(target + " BUILD='" QUIB_BUILD_DIR "' PREFIX='" + prefix + "' DESTDIR='" + stage.string() + "'");
+}
+
+TEST(MakeRun, WithoutADisplayStopsAtOnceWithAReasonBeforeBuilding)
+{
+    char pattern[] = "/tmp/quib-run-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path build = fs::path(pattern) / "build";
+    Output run = Make("run BUILD='" + build.string() + "'", "-u DISPLAY");
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.text.find("DISPLAY is not set"), std::string::npos) << run.text;
+    EXPECT_FALSE(fs::exists(build)) << "it configured a build first";
+    fs::remove_all(pattern);
 }
 
 std::string Replace(std::string text, const std::string& from, const std::string& to)
