@@ -38,7 +38,7 @@ Output Shell(const std::string& command)
 
 // The project's own make, outside the job server of a make that may have
 // started the tests.
-Output Make(const std::string& arguments, const std::string& unset = "")
+Output RunMake(const std::string& arguments, const std::string& unset = "")
 {
     return Shell("env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL " + unset + " make -s -C '" QUIB_SOURCE_DIR "' " + arguments +
                  " </dev/null");
@@ -47,7 +47,7 @@ Output Make(const std::string& arguments, const std::string& unset = "")
 // A target on this build.
 Output Make(const std::string& target, const fs::path& stage)
 {
-    return Make(target + " BUILD='" QUIB_BUILD_DIR "' PREFIX='" + prefix + "' DESTDIR='" + stage.string() + "'");
+    return RunMake(target + " BUILD='" QUIB_BUILD_DIR "' PREFIX='" + prefix + "' DESTDIR='" + stage.string() + "'");
 }
 
 TEST(MakeRun, WithoutADisplayStopsAtOnceWithAReasonBeforeBuilding)
@@ -55,7 +55,7 @@ TEST(MakeRun, WithoutADisplayStopsAtOnceWithAReasonBeforeBuilding)
     char pattern[] = "/tmp/quib-run-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const fs::path build = fs::path(pattern) / "build";
-    Output run = Make("run BUILD='" + build.string() + "'", "-u DISPLAY");
+    Output run = RunMake("run BUILD='" + build.string() + "'", "-u DISPLAY");
     EXPECT_NE(run.status, 0);
     EXPECT_NE(run.text.find("DISPLAY is not set"), std::string::npos) << run.text;
     EXPECT_FALSE(fs::exists(build)) << "it configured a build first";
