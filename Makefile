@@ -1,6 +1,9 @@
 # Two commands set everything up on a fresh Debian 12 machine:
 #   make run    installs the packages, builds and starts the screensaver
 #   make test   installs the packages, builds (normal and sanitizer) and runs every test under Xvfb
+# and, as usual for a Linux program:
+#   make install    installs under PREFIX (default /usr/local), staged under DESTDIR if given
+#   make uninstall  removes what make install laid out for the same PREFIX and DESTDIR
 
 BUILD      := build
 ASAN_BUILD := build-asan
@@ -8,8 +11,10 @@ BENCH_BUILD:= build-release
 JOBS       ?= $(shell nproc)
 XVFB       := xvfb-run -a -s "-screen 0 1280x1024x24"
 CTEST_ARGS := --output-on-failure -j $(JOBS)
+PREFIX     ?= /usr/local
+DESTDIR    ?=
 
-.PHONY: all deps build build-asan run test bench soak format clean
+.PHONY: all deps build build-asan program run test install uninstall bench soak format clean
 
 all: build
 
@@ -31,8 +36,22 @@ build: deps $(BUILD)/build.ninja
 build-asan: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
-run: build
+# The program and its pictures only, not the tests.
+program: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target quib
+
+# Checked before anything is installed or built: minutes of building would
+# otherwise end in a program that cannot open a window.
+run:
+	@[ -n "$$DISPLAY" ] || { echo "make run: no graphical session (DISPLAY is not set). Run it in a terminal of your desktop; make test needs no display." >&2; exit 1; }
+	@$(MAKE) --no-print-directory program
 	$(BUILD)/bin/quib /s
+
+install: program
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
+
+uninstall: program
+	DESTDIR="$(DESTDIR)" scripts/uninstall $(BUILD) $(PREFIX)
 
 test: build build-asan
 	$(XVFB) ctest --test-dir $(BUILD) $(CTEST_ARGS)

@@ -116,6 +116,8 @@ SaverProcess::SaverProcess(const std::string& program, const std::vector<std::st
     if (pid == 0) {
         for (const std::string& entry : environment)
             putenv(const_cast<char*>(entry.c_str()));
+        // Its own process group, so that what it forks (a message box) ends with it.
+        setpgid(0, 0);
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& arg : args)
             argv.push_back(const_cast<char*>(arg.c_str()));
@@ -123,12 +125,13 @@ SaverProcess::SaverProcess(const std::string& program, const std::vector<std::st
         execv(program.c_str(), argv.data());
         _exit(127);
     }
+    setpgid(pid, pid);
 }
 
 SaverProcess::~SaverProcess()
 {
     if (Running()) {
-        kill(pid, SIGKILL);
+        kill(-pid, SIGKILL);
         waitpid(pid, nullptr, 0);
     }
 }
