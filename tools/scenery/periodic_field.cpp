@@ -101,6 +101,24 @@ PeriodicField WaveHeights(int width, int height, uint32_t seed)
     return heights;
 }
 
+namespace {
+
+// A 3 x 3 binomial blur.
+PeriodicField Softened(const PeriodicField& field)
+{
+    PeriodicField soft(field.Width(), field.Height());
+    for (int y = 0; y < field.Height(); ++y)
+        for (int x = 0; x < field.Width(); ++x) {
+            float v = 4 * field.At(x, y);
+            v += 2 * (field.At(x - 1, y) + field.At(x + 1, y) + field.At(x, y - 1) + field.At(x, y + 1));
+            v += field.At(x - 1, y - 1) + field.At(x + 1, y - 1) + field.At(x - 1, y + 1) + field.At(x + 1, y + 1);
+            soft.At(x, y) = v / 16;
+        }
+    return soft;
+}
+
+}  // namespace
+
 PeriodicField Caustics(const PeriodicField& heights)
 {
     const int width = heights.Width(), height = heights.Height();
@@ -121,16 +139,14 @@ PeriodicField Caustics(const PeriodicField& heights)
             light.At(ix, iy + 1) += (1 - tx) * ty;
             light.At(ix + 1, iy + 1) += tx * ty;
         }
-    // One soft pass takes the graininess of single rays out of the dark parts;
-    // then the sharpest folds are held back so that they glow rather than glare.
-    PeriodicField soft(width, height);
+    // Two soft passes take the graininess of single rays, lined up on their
+    // grid, out of the dim parts; then the sharpest folds are held back so
+    // that they glow rather than glare.
+    PeriodicField soft = Softened(Softened(light));
     double sum = 0;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            float v = 4 * light.At(x, y);
-            v += 2 * (light.At(x - 1, y) + light.At(x + 1, y) + light.At(x, y - 1) + light.At(x, y + 1));
-            v += light.At(x - 1, y - 1) + light.At(x + 1, y - 1) + light.At(x - 1, y + 1) + light.At(x + 1, y + 1);
-            soft.At(x, y) = 1 - std::exp(-0.55f * v / 16);
+            soft.At(x, y) = 1 - std::exp(-0.55f * soft.At(x, y));
             sum += soft.At(x, y);
         }
     const float mean = float(sum / (double(width) * height));

@@ -54,7 +54,7 @@ float Smooth(float edge0, float edge1, float x)
 float DepthLight(float h)
 {
     const float t = h / kHeight;
-    return 0.84f + 0.3f * t * std::sqrt(t);
+    return 0.74f + 0.38f * t * std::sqrt(t);
 }
 
 // Less light reaches into a corner; the same on both sides of every edge.
@@ -163,7 +163,7 @@ Rgb RoomScenery::Wall(float s, float h) const
     for (float c : kCorners)
         corner = std::min(corner, std::abs(s - c));
     float light = DepthLight(h) * EdgeShade(h) * EdgeShade(corner);
-    const float caustic = 0.3f * Smooth(0, 35, h) * Smooth(0, 25, kHeight - h);
+    const float caustic = 0.2f * Smooth(0, 35, h) * Smooth(0, 25, kHeight - h);
     light *= 1 - caustic + caustic * Caustic(s, 0.75f * h + 170);
     return InWater(Scale(surface, light), h);
 }
@@ -285,7 +285,7 @@ Rgb RoomScenery::Floor(float x, float z) const
     const float toEast = kHalfLength - x, toWest = kHalfLength + x, toNorth = kHalfDepth - z, toSouth = kHalfDepth + z;
     const float wall = std::min(std::min(toEast, toWest), std::min(toNorth, toSouth));
     // The floor faces the light, so away from the walls it is lit more than they are.
-    float light = (DepthLight(0) + 0.2f * Smooth(0, 45, wall)) * EdgeShade(toEast) * EdgeShade(toWest) *
+    float light = (DepthLight(0) + 0.28f * Smooth(0, 45, wall)) * EdgeShade(toEast) * EdgeShade(toWest) *
                   EdgeShade(toNorth) * EdgeShade(toSouth);
     const float caustic = 0.45f * Smooth(0, 35, wall);
     light *= 1 - caustic + caustic * Caustic(x, z);
