@@ -214,11 +214,11 @@ Rgb RoomScenery::Sand(float x, float z) const
 
 void RoomScenery::ScatterPebbles()
 {
-    const Rgb stones[] = {{0.66f, 0.65f, 0.62f},
-                          {0.62f, 0.52f, 0.42f},
-                          {0.90f, 0.88f, 0.82f},
-                          {0.44f, 0.44f, 0.46f},
-                          {0.72f, 0.54f, 0.44f}};
+    const Rgb stones[] = {{0.70f, 0.66f, 0.58f},
+                          {0.66f, 0.52f, 0.40f},
+                          {0.92f, 0.88f, 0.80f},
+                          {0.50f, 0.47f, 0.44f},
+                          {0.78f, 0.56f, 0.42f}};
     for (int i = 0; pebbles_.size() < 110 && i < 5000; ++i) {
         const float x = -232 + 464 * Hash(i, 0, 31), z = -107 + 214 * Hash(i, 1, 31);
         // They lie in scattered beds rather than evenly.
@@ -308,9 +308,9 @@ Rgb RoomScenery::Ceiling(float x, float z) const
     const float sx = x + 14 * gx - 40, sz = z + 14 * gz - 15;
     const float sun = std::hypot(sx, sz);
     const float window = std::exp(-sun / 150);
-    const float brightness = (0.3f + 0.7f * window) * (0.72f + 0.28f * net) + 0.05f * curve;
+    const float brightness = (0.3f + 0.6f * window) * (0.72f + 0.28f * net) + 0.05f * curve;
     Rgb c = Mix({0.10f, 0.36f, 0.46f}, {0.80f, 0.95f, 1.0f}, std::clamp(brightness, 0.0f, 1.0f));
-    c = Add(c, Scale(Rgb{1.0f, 0.98f, 0.9f}, 0.8f * std::exp(-(sun * sun) / (2 * 20 * 20))));
+    c = Add(c, Scale(Rgb{1.0f, 0.98f, 0.9f}, 0.5f * std::exp(-(sun * sun) / (2 * 20 * 20))));
 
     // Toward the walls the surface mirrors them, so each wall's top runs on into the ceiling.
     struct Mirrored {
@@ -328,7 +328,9 @@ Rgb RoomScenery::Ceiling(float x, float z) const
             continue;
         const float ripple = 2 * (gx + gz) * Smooth(0, 20, w.distance);
         const float h = std::clamp(kHeight - 1.3f * w.distance + ripple, 0.0f, kHeight);
-        const float weight = std::exp(-w.distance / 6);
+        // A wall right at this edge outweighs one a few units off, so the edge
+        // shows exactly its own wall's top.
+        const float weight = std::exp(-w.distance / 6) / (w.distance + 0.05f);
         mirrored = Add(mirrored, Scale(Wall(w.s, h), weight * (1 - 0.2f * Smooth(0, 40, w.distance))));
         weights += weight;
     }
