@@ -66,7 +66,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(window.device, nullptr);
-        ASSERT_EQ(LoadWallTextures(window.device, {"", QUIB_BIN_DIR "/", ""}, wallTextures), S_OK);
+        ASSERT_EQ(LoadWallTextures(window.device, {"", QUIB_ORIENTATION_CARDS_DIR "/", ""}, wallTextures), S_OK);
         ASSERT_EQ(
             D3DXCreateRenderToEnvMap(window.device, 256, 1, window.backBuffer.Format, TRUE, D3DFMT_D16, &renderer),
             S_OK);
@@ -100,7 +100,8 @@ protected:
 
 // With the camera looking along +z the faces are the room's own directions:
 // +Z shows the north wall, +X the east wall, +Y the ceiling, each the right
-// way up and the right way round. Compared block by block with the picture.
+// way up and the right way round. Compared block by block with the picture;
+// the orientation cards make a turned or mirrored face plain.
 TEST_F(EnvironmentMap, FacesShowTheRoomAsSeenFromItsCentre)
 {
     D3DXMATRIX view;
@@ -118,7 +119,7 @@ TEST_F(EnvironmentMap, FacesShowTheRoomAsSeenFromItsCentre)
     for (const Case& c : {Case{D3DCUBEMAP_FACE_POSITIVE_Z, north}, Case{D3DCUBEMAP_FACE_POSITIVE_X, east},
                           Case{D3DCUBEMAP_FACE_POSITIVE_Y, ceiling}}) {
         SCOPED_TRACE(c.wall.file);
-        JpegPicture picture = ReadJpeg(std::string(QUIB_BIN_DIR "/") + c.wall.file);
+        JpegPicture picture = ReadJpeg(std::string(QUIB_ORIENTATION_CARDS_DIR "/") + c.wall.file);
         ASSERT_GT(picture.width, 0);
         std::vector<D3DCOLOR> face = ReadFace(c.face);
         ASSERT_EQ(face.size(), 256u * 256u);

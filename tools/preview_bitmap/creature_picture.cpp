@@ -4,18 +4,32 @@
 #include <cmath>
 #include <optional>
 
+#include "room_scenery.h"
+
 namespace {
 
-constexpr float kPi = 3.14159265f;
-
-Colour Mix(Colour a, Colour b, float t)
+struct Vec3 {
+    float x, y, z;
+};
+Vec3 operator+(Vec3 a, Vec3 b)
 {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
 }
-
-Colour Scale(Colour c, float k)
+Vec3 operator*(Vec3 a, float k)
 {
-    return {c.r * k, c.g * k, c.b * k, c.a};
+    return {a.x * k, a.y * k, a.z * k};
+}
+float Dot(Vec3 a, Vec3 b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+Vec3 Normalised(Vec3 a)
+{
+    return a * (1 / std::sqrt(Dot(a, a)));
+}
+Vec3 Cross(Vec3 a, Vec3 b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
 float Smooth(float edge0, float edge1, float x)
@@ -24,115 +38,137 @@ float Smooth(float edge0, float edge1, float x)
     return t * t * (3 - 2 * t);
 }
 
-const Colour kWater{0.03f, 0.18f, 0.32f, 1};
+// The creature's colour in the program: hue 15 (one of the many it cycles
+// through) at the saturation 0.8 and value 1 of its coloured phases.
+const Colour kTint{1.0f, 0.4f, 0.2f, 1};
 
-// The room seen from its front wall: a back wall in the middle, the side
-// walls, floor and ceiling converging on it. x and y run over 0..1.
-Colour ShadeRoom(float x, float y, float aspect)
-{
-    const float dx = (x - 0.5f) * aspect, dy = y - 0.46f;
-    const float backX = 0.24f * aspect, backY = 0.22f;
-    float depth;  // 1 at the back wall, smaller toward the viewer
-    Colour surface;
-    if (std::abs(dx) <= backX && std::abs(dy) <= backY) {
-        depth = 1;
-        const float tile = std::min(std::abs(std::sin(dx * 60)), std::abs(std::sin(dy * 60)));
-        surface = Mix({0.06f, 0.30f, 0.45f, 1}, {0.10f, 0.42f, 0.55f, 1}, 0.5f - dy);
-        surface = Scale(surface, 0.9f + 0.1f * Smooth(0.0f, 0.15f, tile));
-    } else if (std::abs(dx) * backY > std::abs(dy) * backX) {
-        depth = backX / std::abs(dx);
-        const float along = 1 / depth, height = dy / std::abs(dx);
-        const float tile = std::min(std::abs(std::sin(along * 9)), std::abs(std::sin(height * 14)));
-        surface = Mix({0.12f, 0.42f, 0.60f, 1}, {0.05f, 0.28f, 0.42f, 1}, 0.5f + height);
-        surface = Scale(surface, 0.85f + 0.15f * Smooth(0.0f, 0.2f, tile));
-    } else if (dy > 0) {
-        depth = backY / dy;
-        const float along = 1 / depth, across = dx / dy;
-        const float caustic = std::pow((0.5f + 0.5f * std::sin(across * 9 + std::sin(along * 7))) *
-                                           (0.5f + 0.5f * std::sin(along * 11 + std::sin(across * 5))),
-                                       3.0f);
-        const float ripple = 0.06f * std::sin(along * 30 + across * 4);
-        surface = Mix({0.78f, 0.70f, 0.48f, 1}, {0.95f, 0.95f, 0.80f, 1}, caustic * 0.8f);
-        surface = Scale(surface, 0.95f + ripple);
-    } else {
-        depth = backY / -dy;
-        const float along = 1 / depth, across = dx / -dy;
-        const float wave = 0.5f + 0.5f * std::sin(across * 7 + along * 3 + std::sin(along * 9));
-        surface = Mix({0.30f, 0.66f, 0.80f, 1}, {0.75f, 0.95f, 1.0f, 1}, wave * wave);
+// A camera inside the room, set up as the program's wide shots are: looking
+// across the room, the creature in front of the far walls.
+struct Camera {
+    Vec3 eye, right, up, forward;
+    float tanHalfFov;
+
+    Vec3 Ray(float x, float y) const  // x and y in -1..1, y up
+    {
+        return Normalised(forward + right * (x * tanHalfFov) + up * (y * tanHalfFov));
     }
-    // Far surfaces sink into the water's colour.
-    Colour c = Mix(surface, kWater, 0.15f + 0.55f * depth);
-    // Shafts of light from the surface above.
-    const float shaft = std::pow(std::max(0.0f, std::sin((x * 1.0f + y * 0.35f) * 11 + 1.3f)), 12.0f);
-    const float shaftStrength = 0.16f * shaft * (1 - y);
-    return {c.r + shaftStrength, c.g + shaftStrength, c.b + shaftStrength, 1};
+};
+
+Camera LookAt(Vec3 eye, Vec3 at, float fovDegrees)
+{
+    const Vec3 forward = Normalised(at + eye * -1);
+    const Vec3 right = Normalised(Cross({0, 1, 0}, forward));
+    return {eye, right, Cross(forward, right), forward, std::tan(fovDegrees * 3.14159265f / 360)};
 }
 
-// The creature in its own frame: nose at u = 0, tail tip at u = 1, v across
-// the body (down positive), both in body lengths. Returns its colour where
-// (u, v) is on the body or a fin.
-std::optional<Colour> ShadeCreature(float u, float v)
+// What a ray from a point inside the room meets on the room's boundary.
+Colour RoomSeen(const RoomScenery& room, Vec3 from, Vec3 d)
 {
-    const float bend = 0.035f * std::sin(kPi * u * 1.3f);
-    const float across = v - bend;
-    const Colour base{0.98f, 0.45f, 0.16f, 1}, back{0.55f, 0.16f, 0.10f, 1}, belly{1.0f, 0.88f, 0.62f, 1};
-    const float bodyEnd = 0.78f;
+    float t = 1e9f;
+    const auto nearest = [&t](float position, float direction, float half) {
+        if (direction != 0)
+            t = std::min(t, ((direction > 0 ? half : -half) - position) / direction);
+    };
+    nearest(from.x, d.x, 250);
+    nearest(from.y, d.y, 125);
+    nearest(from.z, d.z, 125);
+    const Vec3 p = from + d * t;
+    const Rgb c = room.ColourAt(std::clamp(p.x, -250.0f, 250.0f), std::clamp(p.y, -125.0f, 125.0f),
+                                std::clamp(p.z, -125.0f, 125.0f));
+    return {c.r, c.g, c.b, 1};
+}
 
+// The creature mirrors the room, tinted by its colour and lit by the
+// program's two lights over its ambient level, with their glints on top.
+Colour Mirrored(const RoomScenery& room, Vec3 at, Vec3 ray, Vec3 normal, Colour tint)
+{
+    const Vec3 reflected = ray + normal * (-2 * Dot(ray, normal));
+    const Colour seen = RoomSeen(room, at, reflected);
+    float lit = 0.46f, glint = 0;
+    for (const Vec3 light : {Normalised({-0.707f, 0.5f, -0.707f}), Normalised({0.707f, 0.5f, 0.707f})}) {
+        lit += 0.6f * std::max(0.0f, Dot(normal, light));
+        glint += 0.6f * std::pow(std::max(0.0f, Dot(normal, Normalised(light + ray * -1))), 50.0f);
+    }
+    return {std::min(1.0f, seen.r * tint.r * lit + tint.r * glint),
+            std::min(1.0f, seen.g * tint.g * lit + tint.g * glint),
+            std::min(1.0f, seen.b * tint.b * lit + tint.b * glint), 1};
+}
+
+// Where a point of a picture lies on the creature: nose at u = 0, tail tip at
+// u = 1, across from -1 on its back to 1 on its belly.
+struct CreaturePoint {
+    enum Part { Body, Fin, Eye } part;
+    float across;
+};
+
+// The creature in its own frame, u along it and v across it (down positive),
+// both in body lengths; girth is its greatest width.
+std::optional<CreaturePoint> CreatureShape(float u, float v, float girth)
+{
+    const float bend = 0.035f * std::sin(3.14159265f * u * 1.3f);
+    const float across = v - bend;
+    const float bodyEnd = 0.78f;
     if (u >= 0 && u <= bodyEnd) {
         const float s = u / bodyEnd;
-        const float half = 0.36f * std::pow(s, 0.45f) * std::pow(1 - s, 0.8f);
+        const float half = girth * std::pow(s, 0.55f) * std::pow(1 - s, 0.8f);
         if (half > 0 && std::abs(across) <= half) {
-            const float t = across / half;  // -1 on the back, 1 on the belly
-            // The mirror sphere on the side of the head.
-            const float eyeU = u - 0.11f, eyeV = across + 0.02f;
-            const float eye = std::sqrt(eyeU * eyeU + eyeV * eyeV);
-            if (eye < 0.028f) {
-                const float rim = eye / 0.028f;
-                const float glint = Smooth(0.012f, 0.0f, std::hypot(eyeU + 0.008f, eyeV + 0.008f));
-                Colour silver = Mix({0.85f, 0.92f, 1.0f, 1}, {0.15f, 0.22f, 0.30f, 1}, rim * rim);
-                return Mix(silver, {1, 1, 1, 1}, glint);
-            }
-            Colour c = t < 0 ? Mix(base, back, -t * 0.8f) : Mix(base, belly, t * 0.9f);
-            c = Scale(c, (1 - 0.35f * std::pow(std::abs(t), 6.0f)) * (1 + 0.05f * std::sin(u * 90) * std::sin(t * 5)));
-            const float highlight = Smooth(0.25f, 0.0f, std::hypot((u - 0.3f) * 1.5f, (t + 0.45f) * 0.25f));
-            return Mix(c, {1, 0.97f, 0.9f, 1}, highlight * 0.35f);
+            // The mirror sphere set into the side of the head.
+            if (std::hypot(u - 0.11f, across + 0.02f) < 0.028f)
+                return CreaturePoint{CreaturePoint::Eye, 0};
+            return CreaturePoint{CreaturePoint::Body, across / half};
         }
         // Back fin on top, side fin below the middle.
         const float backFin = Smooth(0.30f, 0.42f, u) * Smooth(0.62f, 0.45f, u) * 0.09f;
         if (across < 0 && -across <= half + backFin && -across > half)
-            return Mix(base, back, 0.5f);
+            return CreaturePoint{CreaturePoint::Fin, -1};
         const float sideFin = Smooth(0.28f, 0.34f, u) * Smooth(0.52f, 0.36f, u) * 0.08f;
         if (across > 0 && across <= half + sideFin && across > half)
-            return Mix(base, belly, 0.4f);
+            return CreaturePoint{CreaturePoint::Fin, 1};
         return std::nullopt;
     }
     if (u > bodyEnd - 0.04f && u <= 1) {
         // The forked tail fin: a widening blade with a notch.
         const float w = 0.015f + 0.62f * (u - bodyEnd + 0.04f);
         const float notch = std::max(0.0f, u - 0.88f) * 1.6f;
-        if (std::abs(across) <= w && std::abs(across) >= notch) {
-            const float streak = 0.9f + 0.1f * std::sin(across * 120);
-            return Scale(Mix(base, back, 0.25f + 0.4f * (u - bodyEnd) / (1 - bodyEnd)), streak);
-        }
+        if (std::abs(across) <= w && std::abs(across) >= notch)
+            return CreaturePoint{CreaturePoint::Fin, across / w};
     }
     return std::nullopt;
 }
 
-// Where the creature lies in a picture: its nose, heading and length.
+// Where the creature lies in a picture: its nose, heading and length in
+// pixels, and its girth in lengths (fuller where it must read at icon size).
 struct Placement {
-    float noseX, noseY, angle, length;
+    float noseX, noseY, angle, length, girth;
 };
 
-std::optional<Colour> CreatureAt(float x, float y, const Placement& p)
+// The creature's colour at pixel (x, y) of a picture seen through the camera,
+// if the creature covers it.
+std::optional<Colour> CreatureAt(const RoomScenery& room, const Camera& camera, Vec3 centre, const Placement& p,
+                                 float x, float y, float width, float height)
 {
     const float c = std::cos(p.angle), s = std::sin(p.angle);
     const float rx = x - p.noseX, ry = y - p.noseY;
-    return ShadeCreature((rx * c + ry * s) / p.length, (-rx * s + ry * c) / p.length);
-}
-
-Colour Over(Colour top, Colour ground)
-{
-    return Mix(ground, {top.r, top.g, top.b, 1}, top.a);
+    const std::optional<CreaturePoint> point =
+        CreatureShape((rx * c + ry * s) / p.length, (-rx * s + ry * c) / p.length, p.girth);
+    if (!point)
+        return std::nullopt;
+    const Vec3 ray = camera.Ray(2 * x / width - 1, (1 - 2 * y / height) * height / width);
+    // Across the body, toward the belly, in the room; the body's round
+    // cross-section turns its normal from up through the viewer to down.
+    const Vec3 down = camera.right * -s + camera.up * -c;
+    const Vec3 toViewer = camera.forward * -1;
+    switch (point->part) {
+    case CreaturePoint::Eye:
+        return Mirrored(room, centre, ray, toViewer, {0.6f, 0.6f, 0.6f, 1});
+    case CreaturePoint::Fin:
+        return Mirrored(room, centre, ray, Normalised(toViewer + down * (0.3f * point->across)), kTint);
+    case CreaturePoint::Body:
+    default: {
+        const float t = 0.92f * point->across;
+        return Mirrored(room, centre, ray, Normalised(down * t + toViewer * std::sqrt(1 - t * t)), kTint);
+    }
+    }
 }
 
 // Averages samples on a regular grid inside each pixel, for smooth edges.
@@ -162,28 +198,25 @@ Picture Render(int width, int height, Shade shade)
 
 Picture DrawCreatureInRoom(int width, int height)
 {
-    const float aspect = static_cast<float>(width) / height;
-    const Placement creature{0.26f * width, 0.50f * height, -0.18f, 0.62f * width};
-    const float bubbles[][3] = {{0.20f, 0.36f, 0.018f}, {0.17f, 0.26f, 0.013f}, {0.21f, 0.17f, 0.010f},
-                                {0.18f, 0.09f, 0.008f}, {0.80f, 0.30f, 0.012f}, {0.83f, 0.21f, 0.009f}};
+    const RoomScenery room;
+    const Camera camera = LookAt({-150, -20, -105}, {110, -35, 80}, 80);
+    const Vec3 centre{-20, -30, -10};
+    const Placement creature{0.18f * width, 0.42f * height, -0.1f, 0.66f * width, 0.26f};
+    const float w = float(width), h = float(height);
     return Render(width, height, [&](float x, float y) {
-        const float u = x / width, v = y / height;
-        Colour c = ShadeRoom(u, v, aspect);
-        for (const auto& b : bubbles) {
-            const float d = std::hypot((u - b[0]) * aspect, v - b[1]) / b[2];
-            if (d < 1)
-                c = Mix(c, {0.85f, 0.97f, 1.0f, 1}, 0.25f + 0.6f * d * d * d * d);
-        }
-        if (std::optional<Colour> body = CreatureAt(x, y, creature))
-            c = Over(*body, c);
-        return c;
+        if (std::optional<Colour> body = CreatureAt(room, camera, centre, creature, x, y, w, h))
+            return *body;
+        return RoomSeen(room, camera.eye, camera.Ray(2 * x / w - 1, (1 - 2 * y / h) * h / w));
     });
 }
 
 Picture DrawCreatureAlone(int size)
 {
-    const Placement creature{0.03f * size, 0.58f * size, -0.32f, 1.02f * size};
+    const RoomScenery room;
+    const Camera camera = LookAt({0, 0, -100}, {0, 0, 0}, 20);
+    const Placement creature{0.03f * size, 0.58f * size, -0.32f, 1.02f * size, 0.42f};
+    const float s = float(size);
     return Render(size, size, [&](float x, float y) {
-        return CreatureAt(x, y, creature).value_or(Colour{0, 0, 0, 0});
+        return CreatureAt(room, camera, {0, 0, 0}, creature, x, y, s, s).value_or(Colour{0, 0, 0, 0});
     });
 }

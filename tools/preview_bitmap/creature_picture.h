@@ -1,4 +1,5 @@
-// The creature in its underwater room, drawn as floating-point colour.
+// The creature in the default room, drawn as floating-point colour: the same
+// scenery the program shows, the creature mirroring it in one of its colours.
 #pragma once
 
 #include <vector>
