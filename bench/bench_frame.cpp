@@ -7,6 +7,8 @@
 //   main_thread_share  the window thread's part of that CPU time
 //   first_frame_ms     from the spawn of the program to the return of its
 //                      first present
+//   first_frame_cpu_ms the process's CPU time until then, which a loaded
+//                      machine stretches less than the wall time
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -131,6 +133,7 @@ private:
 
 struct RunFigures {
     double firstFrameMs = 0.0;
+    double firstFrameCpuMs = 0.0;
     double cpuMsPerFrame = 0.0;
     double mainThreadShare = 0.0;
 };
@@ -163,8 +166,8 @@ RunFigures RunProgram(int width, int height, int frames)
     if (line == std::string::npos || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw std::runtime_error("the program printed no figures: " + output);
     const std::string figures = output.substr(line);
-    return {(Field(figures, "first_frame_monotonic_s") - start) * 1e3, Field(figures, "cpu_ms_per_frame"),
-            Field(figures, "main_thread_share")};
+    return {(Field(figures, "first_frame_monotonic_s") - start) * 1e3, Field(figures, "first_frame_cpu_ms"),
+            Field(figures, "cpu_ms_per_frame"), Field(figures, "main_thread_share")};
 }
 
 void Frames(benchmark::State& state, int width, int height, int frames)
@@ -175,6 +178,7 @@ void Frames(benchmark::State& state, int width, int height, int frames)
             state.counters["cpu_ms_per_frame"] = figures.cpuMsPerFrame;
             state.counters["main_thread_share"] = figures.mainThreadShare;
             state.counters["first_frame_ms"] = figures.firstFrameMs;
+            state.counters["first_frame_cpu_ms"] = figures.firstFrameCpuMs;
         }
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
@@ -184,8 +188,11 @@ void Frames(benchmark::State& state, int width, int height, int frames)
 void FirstFrame(benchmark::State& state, int width, int height)
 {
     try {
-        for (auto _ : state)
-            state.counters["first_frame_ms"] = RunProgram(width, height, 1).firstFrameMs;
+        for (auto _ : state) {
+            const RunFigures figures = RunProgram(width, height, 1);
+            state.counters["first_frame_ms"] = figures.firstFrameMs;
+            state.counters["first_frame_cpu_ms"] = figures.firstFrameCpuMs;
+        }
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
     }

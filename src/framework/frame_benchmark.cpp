@@ -53,11 +53,11 @@ bool FrameBenchmarkHolds()
 bool CountBenchmarkFrame()
 {
     static long drawn = 0;
-    static double firstFrame = 0.0;
+    static Mark first;
     static Mark start;
     ++drawn;
     if (drawn == 1)
-        firstFrame = Seconds(CLOCK_MONOTONIC);
+        first = Now();
     if (drawn == kWarmUpFrames)
         start = Now();
     if (drawn < RequestedFrames())
@@ -68,9 +68,10 @@ bool CountBenchmarkFrame()
         const long measured = drawn > kWarmUpFrames ? drawn - kWarmUpFrames : 0;
         const double process = end.process - start.process;
         std::printf(
-            "quib-bench first_frame_monotonic_s=%.6f frames=%ld cpu_ms_per_frame=%.3f "
-            "main_thread_share=%.4f wall_ms_per_frame=%.3f\n",
-            firstFrame, measured, measured > 0 ? process * 1e3 / static_cast<double>(measured) : 0.0,
+            "quib-bench first_frame_monotonic_s=%.6f first_frame_cpu_ms=%.1f frames=%ld "
+            "cpu_ms_per_frame=%.3f main_thread_share=%.4f wall_ms_per_frame=%.3f\n",
+            first.wall, first.process * 1e3, measured,
+            measured > 0 ? process * 1e3 / static_cast<double>(measured) : 0.0,
             measured > 0 && process > 0.0 ? (end.mainThread - start.mainThread) / process : 0.0,
             measured > 0 ? (end.wall - start.wall) * 1e3 / static_cast<double>(measured) : 0.0);
         std::fflush(stdout);
