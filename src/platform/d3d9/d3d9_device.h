@@ -110,6 +110,9 @@ private:
     HRESULT ValidatePresentParameters(D3DPRESENT_PARAMETERS* params) const;
     HRESULT ApplyPresentParameters(const D3DPRESENT_PARAMETERS& params);
     void ReleaseOwnSurfaces();
+    void PlaceOwnSurfaces(bool inWindow);
+    bool WindowHoldsOwnSurfaces() const;
+    void BindTargets();
     void CheckForLoss();
     D3D9Surface* SurfaceOf(IDirect3DSurface9* surface) const;
     TextureKind BoundTexture(unsigned* glName) const;
