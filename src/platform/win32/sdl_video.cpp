@@ -25,6 +25,9 @@ bool EnsureSdlVideo()
     // A screen saver is ended by signals from its host; SDL would turn them into events.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // Without a session bus libdbus would start one (dbus-launch) and wait for
+    // it, stalling the start; SDL then goes without D-Bus, as it would anyway.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
     SDL_StopTextInput();
