@@ -8,6 +8,8 @@
 #include "shell/command_line.h"
 #include "shell/startup.h"
 
+#include <malloc.h>
+
 #include <string>
 
 namespace {
@@ -21,6 +23,13 @@ void ShowSceneMessageBox(const char* text, const char* caption)
 
 int main(int argc, char** argv)
 {
+    // Mesa's software rasteriser frees and allocates frame-sized buffers every
+    // frame. With glibc's defaults they come from fresh mappings, or the heap
+    // is trimmed after them, and every frame faults all their pages in again
+    // (a third of the window thread's time); kept in the heap they are reused.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+
     std::string line;
     for (int i = 1; i < argc; ++i) {
         if (i > 1)
