@@ -14,6 +14,7 @@
 #include "shell/startup.h"
 
 #include <cstdlib>
+#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,12 @@ int main(int argc, char** argv)
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (std::optional<int> answered = AnswerInformationSwitch(args, stdout))
         return *answered;
+    // Mesa's software rasteriser frees and allocates frame-sized buffers every
+    // frame. With glibc's defaults they come from fresh mappings, or the heap
+    // is trimmed after them, and every frame faults all their pages in again
+    // (a third of the window thread's time); kept in the heap they are reused.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
 
     std::string line;
     for (size_t i = 0; i < args.size(); ++i)

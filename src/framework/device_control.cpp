@@ -1,4 +1,5 @@
 #include "framework/app_shell.h"
+#include "framework/frame_benchmark.h"
 
 namespace {
 
@@ -159,6 +160,8 @@ void AppShell::FillPresentParameters()
     }
     presentParams.BackBufferFormat = settings.Combination()->backBufferFormat;
     presentParams.PresentationInterval = settings.PresentInterval();
+    if (FrameBenchmarkRequested())
+        presentParams.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
     if (windowed) {
         presentParams.BackBufferWidth = static_cast<UINT>(clientRect.right - clientRect.left);
         presentParams.BackBufferHeight = static_cast<UINT>(clientRect.bottom - clientRect.top);

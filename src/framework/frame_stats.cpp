@@ -1,6 +1,7 @@
 #include "framework/frame_stats.h"
 
 #include "framework/app_shell.h"
+#include "framework/frame_benchmark.h"
 #include "framework/frame_timer.h"
 
 #include <cstdio>
@@ -37,7 +38,7 @@ void AppShell::CountFrameAt(float now)
         w.longWindowRate = static_cast<float>(w.longWindowFrames) / (now - w.longWindowStart);
         w.longWindowStart = now;
         w.longWindowFrames = 0;
-        if (w.longWindowRate > 65.0f && !hosted) {
+        if (w.longWindowRate > 65.0f && !hosted && !FrameBenchmarkRequested()) {
             rateTooHigh = 1;
             closeRequested = 1;
         }

@@ -1,4 +1,5 @@
 #include "framework/app_shell.h"
+#include "framework/frame_benchmark.h"
 #include "framework/frame_stats.h"
 #include "framework/frame_timer.h"
 
@@ -69,5 +70,11 @@ HRESULT AppShell::RunFrame()
 
     if (device->Present(nullptr, nullptr, nullptr, nullptr) == D3DERR_DEVICELOST)
         deviceLost = true;
+    if (FrameBenchmarkRequested() && CountBenchmarkFrame()) {
+        if (FrameBenchmarkHolds())
+            SetPaused(true);
+        else
+            closeRequested = 1;
+    }
     return S_OK;
 }

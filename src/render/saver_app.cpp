@@ -1,5 +1,6 @@
 #include "render/saver_app.h"
 
+#include "framework/frame_benchmark.h"
 #include "scene/rest_pose.h"
 #include "scene/scene_random.h"
 #include "scene/scene_state.h"
@@ -137,7 +138,8 @@ void SaverApp::FreeInputManager()
 
 HRESULT SaverApp::InitSceneOnce()
 {
-    SeedSceneRandom(static_cast<uint32_t>(std::time(nullptr)));
+    // A benchmark run draws the same frames every time.
+    SeedSceneRandom(FrameBenchmarkRequested() ? 1u : static_cast<uint32_t>(std::time(nullptr)));
     BuildRestPose(sceneState);
     SendMessageA(window, WM_PAINT, 0, 0);
     inputManager = SetUpInputDevices(window, this);

@@ -202,23 +202,18 @@ HRESULT D3D9Device::ApplyPresentParameters(const D3DPRESENT_PARAMETERS& p, LogLe
         fullScreen_ = false;
     }
 
-    const GlTarget colour{GlTarget::Kind::Renderbuffer,
-                          backend_->CreateRenderbuffer(p.BackBufferFormat, p.BackBufferWidth, p.BackBufferHeight), 0, 0,
-                          false};
     backBuffer_ = std::make_unique<D3D9Surface>(
         this,
         SurfaceDesc(p.BackBufferFormat, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, p.BackBufferWidth, p.BackBufferHeight),
-        colour);
+        GlTarget{});
     if (p.EnableAutoDepthStencil) {
-        const GlTarget depth{
-            GlTarget::Kind::Renderbuffer,
-            backend_->CreateRenderbuffer(p.AutoDepthStencilFormat, p.BackBufferWidth, p.BackBufferHeight), 0, 0,
-            p.AutoDepthStencilFormat == D3DFMT_D24S8};
         autoDepth_ = std::make_unique<D3D9Surface>(this,
                                                    SurfaceDesc(p.AutoDepthStencilFormat, D3DUSAGE_DEPTHSTENCIL,
                                                                D3DPOOL_DEFAULT, p.BackBufferWidth, p.BackBufferHeight),
-                                                   depth);
+                                                   GlTarget{});
     }
+    params_ = p;
+    PlaceOwnSurfaces(WindowHoldsOwnSurfaces());
     renderTarget_ = backBuffer_.get();
     depthStencil_ = autoDepth_.get();
     SetDefaultDeviceState(&state_, p.EnableAutoDepthStencil != FALSE, p.BackBufferWidth, p.BackBufferHeight);
@@ -227,7 +222,6 @@ HRESULT D3D9Device::ApplyPresentParameters(const D3DPRESENT_PARAMETERS& p, LogLe
     const UINT interval = IntervalCount(p.PresentationInterval);
     vsync_ = backend_->SetSwapInterval(static_cast<int>(interval));
     lastPresent_ = std::chrono::steady_clock::now();
-    params_ = p;
     inScene_ = false;
     status_ = Status::Operational;
     return D3D_OK;
@@ -235,16 +229,75 @@ HRESULT D3D9Device::ApplyPresentParameters(const D3DPRESENT_PARAMETERS& p, LogLe
 
 void D3D9Device::ReleaseOwnSurfaces()
 {
-    if (backBuffer_) {
-        Forget(backBuffer_.get());
-        backend_->DeleteRenderbuffer(backBuffer_->Target().name);
-        backBuffer_.reset();
+    for (std::unique_ptr<D3D9Surface>* surface : {&backBuffer_, &autoDepth_}) {
+        if (!*surface)
+            continue;
+        Forget(surface->get());
+        if ((*surface)->Target().kind == GlTarget::Kind::Renderbuffer)
+            backend_->DeleteRenderbuffer((*surface)->Target().name);
+        surface->reset();
     }
-    if (autoDepth_) {
-        Forget(autoDepth_.get());
-        backend_->DeleteRenderbuffer(autoDepth_->Target().name);
-        autoDepth_.reset();
+}
+
+bool D3D9Device::WindowHoldsOwnSurfaces() const
+{
+    // After a present the back buffer of a DISCARD swap chain holds nothing
+    // worth keeping, which is all that the window's own buffers promise.
+    const D3DPRESENT_PARAMETERS& p = params_;
+    return p.SwapEffect == D3DSWAPEFFECT_DISCARD &&
+           backend_->WindowFits(p.BackBufferWidth, p.BackBufferHeight,
+                                p.EnableAutoDepthStencil ? p.AutoDepthStencilFormat : D3DFMT_UNKNOWN);
+}
+
+// The back buffer and its depth surface are drawn straight into the window's
+// buffers when those match them, so that Present has nothing to copy, and
+// into renderbuffers otherwise.
+void D3D9Device::PlaceOwnSurfaces(bool inWindow)
+{
+    const GlTarget::Kind kind = inWindow ? GlTarget::Kind::Window : GlTarget::Kind::Renderbuffer;
+    if (backBuffer_->Target().kind == kind)
+        return;
+    const D3DPRESENT_PARAMETERS& p = params_;
+    const bool stencil = p.AutoDepthStencilFormat == D3DFMT_D24S8;
+    if (inWindow) {
+        if (backBuffer_->Target().kind == GlTarget::Kind::Renderbuffer) {
+            backend_->DeleteRenderbuffer(backBuffer_->Target().name);
+            if (autoDepth_)
+                backend_->DeleteRenderbuffer(autoDepth_->Target().name);
+        }
+        backBuffer_->Retarget({kind, 0, 0, 0, false});
+        if (autoDepth_)
+            autoDepth_->Retarget({kind, 0, 0, 0, stencil});
+        return;
     }
+    // Leaving the window in the middle of a frame keeps what was drawn so far;
+    // the depth buffer is copied into one of the window's depth layout.
+    const bool leaving = backBuffer_->Target().kind == GlTarget::Kind::Window;
+    backBuffer_->Retarget(
+        {kind, backend_->CreateRenderbuffer(p.BackBufferFormat, p.BackBufferWidth, p.BackBufferHeight), 0, 0, false});
+    if (autoDepth_)
+        autoDepth_->Retarget(
+            {kind,
+             leaving ? backend_->CreateWindowDepthRenderbuffer(p.BackBufferWidth, p.BackBufferHeight)
+                     : backend_->CreateRenderbuffer(p.AutoDepthStencilFormat, p.BackBufferWidth, p.BackBufferHeight),
+             0, 0, stencil});
+    if (leaving)
+        backend_->CopyWindowTo(backBuffer_->Target(), autoDepth_ ? autoDepth_->Target() : GlTarget{}, p.BackBufferWidth,
+                               p.BackBufferHeight);
+}
+
+void D3D9Device::BindTargets()
+{
+    auto kindOf = [](const D3D9Surface* surface) { return surface ? surface->Target().kind : GlTarget::Kind::None; };
+    // GL cannot pair the window's buffers with any other: such a pair moves
+    // the device's own surfaces out of the window until the next present.
+    const GlTarget::Kind colour = kindOf(renderTarget_);
+    const GlTarget::Kind depth = kindOf(depthStencil_);
+    if (colour != GlTarget::Kind::None && depth != GlTarget::Kind::None &&
+        (colour == GlTarget::Kind::Window) != (depth == GlTarget::Kind::Window))
+        PlaceOwnSurfaces(false);
+    backend_->SetTargets(renderTarget_ ? renderTarget_->Target() : GlTarget{},
+                         depthStencil_ ? depthStencil_->Target() : GlTarget{});
 }
 
 // ---- Cooperative level, reset, present ----------------------------------------------
@@ -361,6 +414,7 @@ HRESULT D3D9Device::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND
     if (status_ != Status::Operational)
         return D3DERR_DEVICELOST;
     backend_->PresentToWindow(window_, backBuffer_->Target(), params_.BackBufferWidth, params_.BackBufferHeight);
+    PlaceOwnSurfaces(WindowHoldsOwnSurfaces());
     PaceTo(params_.PresentationInterval);
     return D3D_OK;
 }
@@ -649,8 +703,7 @@ HRESULT D3D9Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCO
     if (status_ != Status::Operational)
         return D3D_OK;
     backend_->MakeCurrent();
-    backend_->SetTargets(renderTarget_ ? renderTarget_->Target() : GlTarget{},
-                         depthStencil_ ? depthStencil_->Target() : GlTarget{});
+    BindTargets();
     // Direct3D clears the viewport, or the given rectangles inside it.
     const D3DVIEWPORT9& v = state_.viewport;
     const RECT viewport{static_cast<LONG>(v.X), static_cast<LONG>(v.Y), static_cast<LONG>(v.X + v.Width),
@@ -1020,7 +1073,7 @@ HRESULT D3D9Device::PrepareDraw(DWORD fvf, UINT stride, VertexLayout* layout)
     backend_->MakeCurrent();
     if (!backend_->UseProgram(key_))
         return D3DERR_DRIVERINTERNALERROR;
-    backend_->SetTargets(renderTarget_->Target(), depthStencil_ ? depthStencil_->Target() : GlTarget{});
+    BindTargets();
     backend_->SetViewport(state_.viewport);
     backend_->SetOutputState(output);
     backend_->SetTexture(key_.texture, textureName_);

@@ -111,6 +111,9 @@ private:
     HRESULT ValidatePresentParameters(D3DPRESENT_PARAMETERS* params, LogLevel level) const;
     HRESULT ApplyPresentParameters(const D3DPRESENT_PARAMETERS& params, LogLevel level);
     void ReleaseOwnSurfaces();
+    void PlaceOwnSurfaces(bool inWindow);
+    bool WindowHoldsOwnSurfaces() const;
+    void BindTargets();
     void CheckForLoss();
     static int WatchWindowEvents(void* device, SDL_Event* event);
     D3D9Surface* SurfaceOf(IDirect3DSurface9* surface) const;

@@ -21,6 +21,8 @@ public:
     D3D9Device* Device() const { return device_; }
     const D3DSURFACE_DESC& Desc() const { return desc_; }
     const GlTarget& Target() const { return target_; }
+    // The device's own surfaces move between the window's buffers and renderbuffers.
+    void Retarget(const GlTarget& target) { target_ = target; }
     // References the application holds on one of the device's own surfaces.
     ULONG HeldByApplication() const { return held_; }
     // The object the application knows this surface by.

@@ -378,8 +378,9 @@ std::string FixedFunctionVertexShader(const FixedFunctionKey& key)
         s += key.localViewer ? "    vec3 toEye = -normalize(eyePosition.xyz);\n"
                              : "    vec3 toEye = vec3(0.0, 0.0, -1.0);\n";
     }
-    // Direct3D's top row is row 0 of every render target here.
-    s += "    gl_Position.y = -gl_Position.y;\n";
+    // Direct3D's top row is row 0 of a render target and the top of the window;
+    // params.z turns clip space upside down for the targets.
+    s += "    gl_Position.y *= params.z;\n";
 
     if (key.lighting) {
         s += "    vec3 ambientSum = vec3(0.0);\n"

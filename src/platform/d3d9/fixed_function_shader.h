@@ -99,7 +99,7 @@ struct FixedFunctionConstants {
     float lightAmbient[kMaxActiveLights][4];
     float lightDirection[kMaxActiveLights][4];  // towards the light, camera space, unit length
     float textureFactor[4];
-    float params[4];    // material power, alpha reference 0..255
+    float params[4];    // material power, alpha reference 0..255, clip-space y scale (the GL backend's)
     float viewport[4];  // x, y, 2 / width, 2 / height: where pre-transformed vertices land
 };
 

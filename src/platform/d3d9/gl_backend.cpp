@@ -7,6 +7,7 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -280,6 +281,18 @@ bool GlBackend::Initialise()
     GL(BindBufferBase(GL_UNIFORM_BUFFER, 0, uniformBuffer_));
     GL(GenFramebuffers(1, &drawFramebuffer_));
     GL(GenFramebuffers(1, &readFramebuffer_));
+    // What the window's pixel format gives, for WindowFits.
+    auto bits = [](GLenum attachment, GLenum size) {
+        GLint type = GL_NONE;
+        GL(GetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                               &type));
+        GLint value = 0;
+        if (type != GL_NONE)
+            GL(GetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment, size, &value));
+        return static_cast<int>(value);
+    };
+    windowDepthBits_ = bits(GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE);
+    windowStencilBits_ = bits(GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE);
     GL(BindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_));
     GL(GenSamplers(1, &sampler_));
     GL(BindSampler(0, sampler_));
@@ -412,6 +425,7 @@ void GlBackend::Attach(unsigned framebuffer, unsigned attachment, const GlTarget
     const GLenum binding = framebuffer == readFramebuffer_ ? GL_READ_FRAMEBUFFER : GL_DRAW_FRAMEBUFFER;
     switch (target.kind) {
     case GlTarget::Kind::None:
+    case GlTarget::Kind::Window:
         GL(FramebufferRenderbuffer(binding, attachment, GL_RENDERBUFFER, 0));
         break;
     case GlTarget::Kind::Renderbuffer:
@@ -427,8 +441,47 @@ void GlBackend::Attach(unsigned framebuffer, unsigned attachment, const GlTarget
     }
 }
 
+bool GlBackend::WindowFits(UINT width, UINT height, D3DFORMAT depthFormat)
+{
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    SDL_GL_GetDrawableSize(window_, &drawableWidth, &drawableHeight);
+    if (static_cast<UINT>(drawableWidth) != width || static_cast<UINT>(drawableHeight) != height)
+        return false;
+    windowHeight_ = height;
+    switch (depthFormat) {
+    case D3DFMT_UNKNOWN:
+        return true;
+    case D3DFMT_D16:
+        return windowDepthBits_ >= 16;
+    case D3DFMT_D24X8:
+        return windowDepthBits_ >= 24;
+    case D3DFMT_D24S8:
+        return windowDepthBits_ >= 24 && windowStencilBits_ >= 8;
+    default:
+        return false;
+    }
+}
+
+void GlBackend::BindWindow(bool window)
+{
+    if (window == windowBound_)
+        return;
+    GL(BindFramebuffer(GL_DRAW_FRAMEBUFFER, window ? 0 : drawFramebuffer_));
+    // The window's rows run bottom first, the other targets' top first: the
+    // picture is mirrored between them, and with it the winding GL sees.
+    GL(FrontFace(window ? GL_CW : GL_CCW));
+    windowBound_ = window;
+    viewportKnown_ = false;
+}
+
 void GlBackend::SetTargets(const GlTarget& colour, const GlTarget& depth)
 {
+    const bool window = colour.kind == GlTarget::Kind::Window ||
+                        (colour.kind == GlTarget::Kind::None && depth.kind == GlTarget::Kind::Window);
+    BindWindow(window);
+    if (window)
+        return;
     if (!(colour == colourTarget_))
         Attach(drawFramebuffer_, GL_COLOR_ATTACHMENT0, colour);
     if (!(depth == depthTarget_)) {
@@ -444,8 +497,9 @@ void GlBackend::SetViewport(const D3DVIEWPORT9& viewport)
 {
     if (viewportKnown_ && std::memcmp(&viewport, &viewport_, sizeof(viewport)) == 0)
         return;
-    // Targets hold Direct3D's top row at row 0, so the rectangle needs no flip.
-    GL(Viewport(static_cast<GLint>(viewport.X), static_cast<GLint>(viewport.Y), static_cast<GLsizei>(viewport.Width),
+    // Targets hold Direct3D's top row at row 0, so only the window's rectangle is turned.
+    const UINT y = windowBound_ ? windowHeight_ - viewport.Y - viewport.Height : viewport.Y;
+    GL(Viewport(static_cast<GLint>(viewport.X), static_cast<GLint>(y), static_cast<GLsizei>(viewport.Width),
                 static_cast<GLsizei>(viewport.Height)));
     GL(DepthRangef(viewport.MinZ, viewport.MaxZ));
     viewport_ = viewport;
@@ -475,7 +529,8 @@ void GlBackend::Clear(DWORD flags, D3DCOLOR colour, float z, DWORD stencil, cons
     if (outputKnown_ && !output_.depthWrite)
         GL(DepthMask(GL_TRUE));
     GL(Enable(GL_SCISSOR_TEST));
-    GL(Scissor(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top));
+    const LONG y = windowBound_ ? static_cast<LONG>(windowHeight_) - rect.bottom : rect.top;
+    GL(Scissor(rect.left, y, rect.right - rect.left, rect.bottom - rect.top));
     GL(Clear(mask));
     GL(Disable(GL_SCISSOR_TEST));
     if (outputKnown_ && (output_.colourWriteMask != 0xF || !output_.depthWrite))
@@ -623,10 +678,12 @@ bool GlBackend::UseProgram(const FixedFunctionKey& key)
 
 void GlBackend::SetConstants(const FixedFunctionConstants& constants)
 {
-    if (constantsKnown_ && std::memcmp(&constants, &constants_, sizeof(constants)) == 0)
+    FixedFunctionConstants c = constants;
+    c.params[2] = windowBound_ ? 1.0f : -1.0f;
+    if (constantsKnown_ && std::memcmp(&c, &constants_, sizeof(c)) == 0)
         return;
-    GL(BufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(constants), &constants));
-    constants_ = constants;
+    GL(BufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(c), &c));
+    constants_ = c;
     constantsKnown_ = true;
 }
 
@@ -668,16 +725,55 @@ void GlBackend::Draw(D3DPRIMITIVETYPE primitive, UINT glVertexCount, const Verte
 void GlBackend::ReadPixels(const GlTarget& colour, const RECT& rect, D3DCOLOR* out)
 {
     MakeCurrent();
-    GL(BindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer_));
-    Attach(readFramebuffer_, GL_COLOR_ATTACHMENT0, colour);
-    GL(ReadPixels(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, GL_BGRA,
-                  GL_UNSIGNED_INT_8_8_8_8_REV, out));
+    const GLsizei width = rect.right - rect.left;
+    const GLsizei height = rect.bottom - rect.top;
+    if (colour.kind == GlTarget::Kind::Window) {
+        GL(BindFramebuffer(GL_READ_FRAMEBUFFER, 0));
+        GL(ReadPixels(rect.left, static_cast<GLint>(windowHeight_) - rect.bottom, width, height, GL_BGRA,
+                      GL_UNSIGNED_INT_8_8_8_8_REV, out));
+        // GL gives the bottom row first.
+        for (GLsizei top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+            std::swap_ranges(out + top * width, out + (top + 1) * width, out + bottom * width);
+    } else {
+        GL(BindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer_));
+        Attach(readFramebuffer_, GL_COLOR_ATTACHMENT0, colour);
+        GL(ReadPixels(rect.left, rect.top, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, out));
+    }
+    GL(BindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer_));
+}
+
+unsigned GlBackend::CreateWindowDepthRenderbuffer(UINT width, UINT height)
+{
+    MakeCurrent();
+    const GLenum format = windowStencilBits_ > 0  ? GL_DEPTH24_STENCIL8
+                          : windowDepthBits_ > 24 ? GL_DEPTH_COMPONENT32
+                          : windowDepthBits_ > 16 ? GL_DEPTH_COMPONENT24
+                                                  : GL_DEPTH_COMPONENT16;
+    GLuint name = 0;
+    GL(GenRenderbuffers(1, &name));
+    GL(BindRenderbuffer(GL_RENDERBUFFER, name));
+    GL(RenderbufferStorage(GL_RENDERBUFFER, format, static_cast<GLsizei>(width), static_cast<GLsizei>(height)));
+    return name;
+}
+
+void GlBackend::CopyWindowTo(const GlTarget& colour, const GlTarget& depth, UINT width, UINT height)
+{
+    MakeCurrent();
+    SetTargets(colour, depth);
+    GL(BindFramebuffer(GL_READ_FRAMEBUFFER, 0));
+    const GLbitfield mask = GL_COLOR_BUFFER_BIT | (depth.kind != GlTarget::Kind::None ? GL_DEPTH_BUFFER_BIT : 0u);
+    GL(BlitFramebuffer(0, 0, static_cast<GLint>(width), static_cast<GLint>(height), 0, static_cast<GLint>(height),
+                       static_cast<GLint>(width), 0, mask, GL_NEAREST));
     GL(BindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer_));
 }
 
 void GlBackend::PresentToWindow(SDL_Window* window, const GlTarget& backBuffer, UINT width, UINT height)
 {
     MakeCurrent();
+    if (backBuffer.kind == GlTarget::Kind::Window) {
+        SDL_GL_SwapWindow(window);
+        return;
+    }
     int windowWidth = 0;
     int windowHeight = 0;
     SDL_GL_GetDrawableSize(window, &windowWidth, &windowHeight);
@@ -689,5 +785,6 @@ void GlBackend::PresentToWindow(SDL_Window* window, const GlTarget& backBuffer, 
     GL(BlitFramebuffer(0, 0, static_cast<GLint>(width), static_cast<GLint>(height), 0, windowHeight, windowWidth, 0,
                        GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR));
     SDL_GL_SwapWindow(window);
-    GL(BindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_));
+    GL(BindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer_));
+    GL(BindFramebuffer(GL_DRAW_FRAMEBUFFER, windowBound_ ? 0 : drawFramebuffer_));
 }

@@ -1,7 +1,9 @@
 // The only caller of OpenGL in the layer. One backend per device owns the
 // device's context and remembers the GL state it last set, so that flushing
 // unchanged Direct3D state costs no GL call. Every target is drawn with
-// Direct3D's top row as row 0; Present flips the back buffer into the window.
+// Direct3D's top row as row 0, except the window's own framebuffer, whose
+// rows run bottom first: there the picture is drawn the right way up, and a
+// back buffer drawn into it is presented without a copy.
 #pragma once
 
 #include <cstdint>
@@ -24,9 +26,10 @@ struct DriverInfo {
     bool usable = false;              // OpenGL 3.3 core with depth 0..1 clip control
 };
 
-// A colour or depth attachment: a renderbuffer, a 2D texture level or a cube face level.
+// A colour or depth attachment: a renderbuffer, a 2D texture level, a cube
+// face level, or the window's own colour or depth buffer.
 struct GlTarget {
-    enum class Kind : uint8_t { None, Renderbuffer, Texture2D, CubeFace };
+    enum class Kind : uint8_t { None, Renderbuffer, Texture2D, CubeFace, Window };
     Kind kind = Kind::None;
     unsigned name = 0;
     unsigned face = 0;
@@ -87,6 +90,10 @@ public:
     unsigned CreateRenderbuffer(D3DFORMAT format, UINT width, UINT height);
     void DeleteRenderbuffer(unsigned name);
 
+    // True when the window's drawable is `width` x `height` and its depth
+    // buffer holds at least what `depthFormat` asks for (D3DFMT_UNKNOWN: none).
+    bool WindowFits(UINT width, UINT height, D3DFORMAT depthFormat);
+    // Window targets go with window targets only: both, or one and None.
     void SetTargets(const GlTarget& colour, const GlTarget& depth);
     void SetViewport(const D3DVIEWPORT9& viewport);
     // Clears `rect` (target coordinates, top row 0) of the current targets.
@@ -103,6 +110,10 @@ public:
 
     // Reads `rect` of a colour target as D3DCOLOR values, top row first.
     void ReadPixels(const GlTarget& colour, const RECT& rect, D3DCOLOR* out);
+    // A depth renderbuffer laid out as the window's depth buffer, so that it can be copied.
+    unsigned CreateWindowDepthRenderbuffer(UINT width, UINT height);
+    // Copies the window's picture and depth into window-sized targets, top row first.
+    void CopyWindowTo(const GlTarget& colour, const GlTarget& depth, UINT width, UINT height);
     // Shows the back buffer in the window, scaled to the window's drawable size.
     void PresentToWindow(SDL_Window* window, const GlTarget& backBuffer, UINT width, UINT height);
 
@@ -115,6 +126,7 @@ private:
     bool Initialise();
     unsigned CompileProgram(const FixedFunctionKey& key);
     void Attach(unsigned framebuffer, unsigned attachment, const GlTarget& target);
+    void BindWindow(bool window);
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
@@ -127,8 +139,13 @@ private:
     unsigned sampler_ = 0;
     std::map<FixedFunctionKey, unsigned> programs_;
 
+    int windowDepthBits_ = 0;
+    int windowStencilBits_ = 0;
+    UINT windowHeight_ = 0;
+
     // What GL holds now.
-    GlTarget colourTarget_;
+    bool windowBound_ = false;  // the window's framebuffer, else drawFramebuffer_
+    GlTarget colourTarget_;     // drawFramebuffer_'s attachments
     GlTarget depthTarget_;
     D3DVIEWPORT9 viewport_{};
     bool viewportKnown_ = false;

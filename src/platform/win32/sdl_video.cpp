@@ -33,6 +33,9 @@ bool EnsureSdlVideo()
     // for it when the program ends: beside a busy CPU, seconds after the last
     // frame. The shaders are few and quick to build again.
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+    // Without a session bus libdbus would start one (dbus-launch) and wait for
+    // it, stalling the start; SDL then goes without D-Bus, as it would anyway.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
     SDL_StopTextInput();
