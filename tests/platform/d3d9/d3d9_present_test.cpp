@@ -41,7 +41,7 @@ class PresentTest : public DeviceTest, public ::testing::WithParamInterface<UINT
 TEST_P(PresentTest, WindowShowsTheBackBufferUpright)
 {
     const UINT size = GetParam();
-    D3DPRESENT_PARAMETERS params = WindowedParameters(window->Handle(), size, size);
+    D3DPRESENT_PARAMETERS params = WindowedParameters(window, {.width = size, .height = size});
     ASSERT_EQ(device->Reset(&params), D3D_OK);
     device->SetRenderState(D3DRS_LIGHTING, FALSE);
 
@@ -59,7 +59,7 @@ TEST_P(PresentTest, WindowShowsTheBackBufferUpright)
     ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
 
     // The window keeps its size whatever the back buffer's.
-    const HWND handle = window->Handle();
+    const HWND handle = window;
     const int quarter = static_cast<int>(kWindowSize) / 4;
     EXPECT_COLOUR(WindowPixel(handle, quarter, quarter), kRed);
     EXPECT_COLOUR(WindowPixel(handle, 3 * quarter, quarter), kRed);
