@@ -48,7 +48,9 @@ WallPictureFolders WallPictureFoldersOf(const char* programFolder)
     WallPictureFolders folders{};
     UserFolder(folders.user);
     FormatPath(folders.program, "%s", programFolder);
-    FormatPath(folders.data, "%s/", QUIB_DATA_DIR);
+    // Relative to the program, so that an installation staged under DESTDIR
+    // or moved to another prefix still finds its pictures.
+    FormatPath(folders.data, "%s%s/", programFolder, QUIB_DATA_DIR_FROM_PROGRAM);
     return folders;
 }
 

@@ -227,8 +227,9 @@ TEST(RealHostsTest, XscreensaverRunsOneCopyInsideEachMonitor)
                 (SamePlace(places[1], leftMonitor) && SamePlace(places[0], rightMonitor)))
         << "each copy fills its own monitor";
 
-    xscreensaverCommand("-deactivate");
-    EXPECT_TRUE(WaitFor([&] { return ProcessesOf(copy.Program()).empty(); }, 10s)) << "the host ends both copies";
+    // On a loaded machine the daemon may be slow to answer.
+    EXPECT_TRUE(WaitFor([&] { return xscreensaverCommand("-deactivate"); }, 20s));
+    EXPECT_TRUE(WaitFor([&] { return ProcessesOf(copy.Program()).empty(); }, 20s)) << "the host ends both copies";
     xscreensaverCommand("-exit");
     daemon.WaitForExit(5s);
 }

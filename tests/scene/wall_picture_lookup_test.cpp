@@ -117,7 +117,7 @@ TEST(WallPictureFolders, FollowTheXdgRulesForTheUsersFolder)
         const WallPictureFolders folders = WallPictureFoldersOf("/opt/quib/bin/");
         EXPECT_STREQ(folders.user, c.user) << (c.xdgConfigHome ? c.xdgConfigHome : "(unset)");
         EXPECT_STREQ(folders.program, "/opt/quib/bin/");
-        EXPECT_TRUE(std::string(folders.data).ends_with("/share/quib/")) << folders.data;
+        EXPECT_STREQ(folders.data, "/opt/quib/bin/../share/quib/");
     }
 }
 

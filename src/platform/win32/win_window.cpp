@@ -399,10 +399,14 @@ HWND CreateEmbeddedWindow(HWND parent)
         XSelectInput(own, ToXWindow(parent), host.your_event_mask | StructureNotifyMask);
     }
     SetGlAttributes();
-    SdlXErrorTrap glErrors;
-    SDL_Window* sdlWindow = SDL_CreateWindow("", 0, 0, std::max(1, host.width), std::max(1, host.height),
-                                             SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
-    glErrors.Failed(sdlWindow);
+    SDL_Window* sdlWindow = nullptr;
+    {
+        // Only around the creation: the handler for lost host windows comes after it.
+        SdlXErrorTrap glErrors;
+        sdlWindow = SDL_CreateWindow("", 0, 0, std::max(1, host.width), std::max(1, host.height),
+                                     SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+        glErrors.Failed(sdlWindow);
+    }
     if (sdlWindow == nullptr)
         return nullptr;
     Window xWindow = 0;
