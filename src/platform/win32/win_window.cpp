@@ -99,6 +99,29 @@ Display* SdlDisplayOf(SDL_Window* window, Window* xWindow)
     return info.info.x11.display;
 }
 
+// An OpenGL window of SDL's with its X connection and id; null when either
+// fails. SDL tries a GL context while it loads the driver: one that cannot
+// make any is left for the device to report, and the window stays usable.
+SDL_Window* CreateSdlGlWindow(const char* title, int x, int y, int width, int height, Uint32 flags, Display** display,
+                              Window* xWindow)
+{
+    SDL_Window* window = nullptr;
+    {
+        SdlXErrorTrap glErrors;
+        window = SDL_CreateWindow(title, x, y, width, height, flags);
+        glErrors.Failed(window);
+    }
+    if (window == nullptr)
+        return nullptr;
+    *display = SdlDisplayOf(window, xWindow);
+    if (*display == nullptr) {
+        SDL_DestroyWindow(window);
+        return nullptr;
+    }
+    RememberSdlXDisplay(*display);
+    return window;
+}
+
 void MarkWithClass(Window xWindow, const std::string& className)
 {
     Display* display = OwnXDisplay();
@@ -300,20 +323,12 @@ HWND CreateTopLevelWindow(const WindowClassRecord& windowClass, LPCSTR title, DW
     int sdlY = x == CW_USEDEFAULT ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : y;
     int sdlWidth = width == CW_USEDEFAULT ? 640 : std::max(1, width);
     int sdlHeight = width == CW_USEDEFAULT ? 480 : std::max(1, height);
-    // SDL tries a GL context while it loads the driver; one that cannot make
-    // any is left for the device to report, and the window stays usable.
-    SdlXErrorTrap glErrors;
-    SDL_Window* sdlWindow = SDL_CreateWindow(title != nullptr ? title : "", sdlX, sdlY, sdlWidth, sdlHeight, flags);
-    glErrors.Failed(sdlWindow);
+    Display* sdlDisplay = nullptr;
+    Window xWindow = 0;
+    SDL_Window* sdlWindow =
+        CreateSdlGlWindow(title != nullptr ? title : "", sdlX, sdlY, sdlWidth, sdlHeight, flags, &sdlDisplay, &xWindow);
     if (sdlWindow == nullptr)
         return nullptr;
-    Window xWindow = 0;
-    Display* sdlDisplay = SdlDisplayOf(sdlWindow, &xWindow);
-    if (sdlDisplay == nullptr) {
-        SDL_DestroyWindow(sdlWindow);
-        return nullptr;
-    }
-    RememberSdlXDisplay(sdlDisplay);
     if (const StockBrush* brush = AsStockBrush(windowClass.background);
         brush != nullptr && brush->colour == 0 && !brush->hollow)
         XSetWindowBackground(sdlDisplay, xWindow, BlackPixel(sdlDisplay, DefaultScreen(sdlDisplay)));
@@ -399,23 +414,13 @@ HWND CreateEmbeddedWindow(HWND parent)
         XSelectInput(own, ToXWindow(parent), host.your_event_mask | StructureNotifyMask);
     }
     SetGlAttributes();
-    SDL_Window* sdlWindow = nullptr;
-    {
-        // Only around the creation: the handler for lost host windows comes after it.
-        SdlXErrorTrap glErrors;
-        sdlWindow = SDL_CreateWindow("", 0, 0, std::max(1, host.width), std::max(1, host.height),
-                                     SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
-        glErrors.Failed(sdlWindow);
-    }
+    Display* sdlDisplay = nullptr;
+    Window xWindow = 0;
+    SDL_Window* sdlWindow =
+        CreateSdlGlWindow("", 0, 0, std::max(1, host.width), std::max(1, host.height),
+                          SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS, &sdlDisplay, &xWindow);
     if (sdlWindow == nullptr)
         return nullptr;
-    Window xWindow = 0;
-    Display* sdlDisplay = SdlDisplayOf(sdlWindow, &xWindow);
-    if (sdlDisplay == nullptr) {
-        SDL_DestroyWindow(sdlWindow);
-        return nullptr;
-    }
-    RememberSdlXDisplay(sdlDisplay);
     {
         XErrorTrap trap(sdlDisplay);
         XSetWindowAttributes attributes{};
