@@ -295,7 +295,12 @@ TEST_F(SaverTest, UnderFullLoadThePictureMovesAndAKeyEndsItPromptly)
     auto pressed = std::chrono::steady_clock::now();
     EXPECT_EQ(saver.WaitForExit(20s), 0);
     auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - pressed);
-    EXPECT_LT(took, 500ms) << "a key ends it at once, whatever the load; it took " << took.count() << " ms";
+#if defined(__SANITIZE_ADDRESS__)
+    const auto limit = 3000ms;  // the leak check at exit scans the whole heap first
+#else
+    const auto limit = 500ms;
+#endif
+    EXPECT_LT(took, limit) << "a key ends it at once, whatever the load; it took " << took.count() << " ms";
 }
 
 }  // namespace

@@ -333,6 +333,9 @@ TEST(PictureReader, RefusesPathsThatAreNotReadableFiles)
 // throwing; each case runs in a child process with its own limit.
 TEST(PictureReaderDeathTest, ReportsMemoryRunningOutAsOutOfMemory)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's operator new aborts instead of throwing when memory runs out";
+#endif
     // A fresh child, not a fork sharing another test's display connection.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     TempFolder folder;
