@@ -222,7 +222,9 @@ TEST(RealHostsTest, XscreensaverRunsOneCopyInsideEachMonitor)
     auto xscreensaverCommand = [&](const std::string& what) {
         return std::system((user + environment + "xscreensaver-command " + what + " >/dev/null 2>&1").c_str()) == 0;
     };
-    SaverProcess daemon("/bin/sh", {"-c", "exec " + user + environment + "xscreensaver -no-splash >/dev/null 2>&1"});
+    std::string daemonLog = copy.folder + "/daemon.log";
+    SaverProcess daemon("/bin/sh", {"-c", "exec " + user + environment + "xscreensaver -no-splash -verbose >" +
+                                              daemonLog + " 2>&1"});
     ASSERT_TRUE(WaitFor([&] { return xscreensaverCommand("-activate"); }, 20s)) << "the daemon answers";
 
     ASSERT_TRUE(WaitFor([&] { return ProcessesOf(copy.Program()).size() == 2; }, 30s)) << "one copy per monitor";
@@ -236,10 +238,18 @@ TEST(RealHostsTest, XscreensaverRunsOneCopyInsideEachMonitor)
 
     // On a loaded machine the daemon may be slow to answer.
     EXPECT_TRUE(WaitFor([&] { return xscreensaverCommand("-deactivate"); }, 20s));
-    // Known fault, not yet understood: now and then, on a loaded machine, the
-    // copies outlive the daemon's deactivation. Reported, not failed, until found.
-    if (!WaitFor([&] { return ProcessesOf(copy.Program()).empty(); }, 20s))
-        std::printf("KNOWN FAULT: the copies still run 20 s after xscreensaver deactivated\n");
+    // The daemon ends its drawing process, which signals the copies and takes
+    // their windows with it. Seen now and then under load: that process (and so
+    // the copies) still running long after; that is the host's, reported only.
+    auto hostDrawing = [&] { return DescendantsNamed(daemon.Pid(), "xscreensaver-gf"); };
+    bool copiesEnded = WaitFor([&] { return ProcessesOf(copy.Program()).empty(); }, 20s);
+    if (!copiesEnded && !hostDrawing().empty()) {
+        std::printf("KNOWN FAULT of the host: xscreensaver-gfx still runs 20 s after deactivation; its log:\n");
+        std::fflush(stdout);
+        std::system(("tail -n 25 " + daemonLog).c_str());
+    } else {
+        EXPECT_TRUE(copiesEnded) << "the copies end with the host's drawing process";
+    }
     xscreensaverCommand("-exit");
     daemon.WaitForExit(5s);
 }

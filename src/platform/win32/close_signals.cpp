@@ -10,7 +10,7 @@ namespace {
 constexpr int closeSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 int pipeEnds[2] = {-1, -1};
-volatile sig_atomic_t closeAsked = 0;
+volatile sig_atomic_t closeAsked = 0;  // the first signal's number
 
 void OnCloseSignal(int number)
 {
@@ -20,7 +20,7 @@ void OnCloseSignal(int number)
         raise(number);
         return;
     }
-    closeAsked = 1;
+    closeAsked = number;
     int savedErrno = errno;
     char byte = 1;
     [[maybe_unused]] ssize_t written = write(pipeEnds[1], &byte, 1);
@@ -50,13 +50,20 @@ int CloseSignalDescriptor()
     return pipeEnds[0];
 }
 
-bool TakeCloseSignal()
+int TakeCloseSignal()
 {
     if (pipeEnds[0] == -1)
-        return false;
+        return 0;
     char buffer[16];
     bool arrived = false;
     while (read(pipeEnds[0], buffer, sizeof buffer) > 0)
         arrived = true;
-    return arrived;
+    return arrived ? static_cast<int>(closeAsked) : 0;
+}
+
+void EndAsSignalled(int number)
+{
+    std::signal(number, SIG_DFL);
+    raise(number);
+    _exit(128 + number);
 }

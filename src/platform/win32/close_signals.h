@@ -10,5 +10,7 @@
 void WatchCloseSignals();
 // The pipe's read end, to wait on beside the display; -1 before installing.
 int CloseSignalDescriptor();
-// Empties the pipe; true when a signal arrived since the last call.
-bool TakeCloseSignal();
+// Empties the pipe; the signal that arrived since the last call, or 0.
+int TakeCloseSignal();
+// Ends the process the way the signal's default action would.
+[[noreturn]] void EndAsSignalled(int number);

@@ -241,12 +241,17 @@ void PumpChildWindowEvents()
 }
 
 // A close asked for by a signal reaches every window of ours, the way the
-// system asks a program's windows to close.
+// system asks a program's windows to close. With no window yet (one is still
+// being made) nothing would take it, so the signal ends the process.
 void PostCloseRequests()
 {
-    if (!TakeCloseSignal())
+    int signal = TakeCloseSignal();
+    if (signal == 0)
         return;
-    for (HWND window : AllWindowHandles())
+    std::vector<HWND> windows = AllWindowHandles();
+    if (windows.empty())
+        EndAsSignalled(signal);
+    for (HWND window : windows)
         PostMessageA(window, WM_CLOSE, 0, 0);
 }
 

@@ -1,5 +1,7 @@
 #include "win32_test_support.h"
 
+#include <csignal>
+
 // After GoogleTest: Xlib defines None and Bool as macros.
 #include <SDL2/SDL.h>
 #include <X11/Xlib.h>
@@ -255,6 +257,35 @@ TEST_F(Windows, WindowManagerCloseArrivesAsWmCloseAndDestroys)
     EXPECT_EQ(CountSeen(WM_CLOSE), 1);
     EXPECT_FALSE(IsWindow(window));
     windows.clear();
+}
+
+TEST_F(Windows, TermSignalArrivesAsWmCloseToEveryWindow)
+{
+    HWND window = Create();
+    ASSERT_NE(window, nullptr);
+    raise(SIGTERM);
+    ASSERT_TRUE(PumpUntil([] { return CountSeen(WM_DESTROY) == 1; }));
+    EXPECT_EQ(CountSeen(WM_CLOSE), 1);
+    windows.clear();
+}
+
+TEST_F(Windows, SignalWithNoWindowToCloseEndsTheProgram)
+{
+    // A fresh process, so that this is the first signal it is sent.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    HWND window = Create();
+    ASSERT_NE(window, nullptr);
+    DestroyWindow(window);
+    windows.clear();
+    // Between windows (the next one still being made, or all gone) nothing
+    // could take the request, so the signal ends the program as by default.
+    EXPECT_EXIT(
+        {
+            raise(SIGHUP);
+            PumpUntil([] { return false; }, std::chrono::milliseconds(200));
+            std::exit(0);
+        },
+        testing::KilledBySignal(SIGHUP), "");
 }
 
 TEST_F(Windows, ChildOfAForeignWindowPaintsAndDiesWithItsParent)
