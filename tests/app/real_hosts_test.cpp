@@ -238,18 +238,12 @@ TEST(RealHostsTest, XscreensaverRunsOneCopyInsideEachMonitor)
 
     // On a loaded machine the daemon may be slow to answer.
     EXPECT_TRUE(WaitFor([&] { return xscreensaverCommand("-deactivate"); }, 20s));
-    // The daemon ends its drawing process, which signals the copies and takes
-    // their windows with it. Seen now and then under load: that process (and so
-    // the copies) still running long after; that is the host's, reported only.
-    auto hostDrawing = [&] { return DescendantsNamed(daemon.Pid(), "xscreensaver-gf"); };
+    // The daemon ends its drawing process, which signals the copies and then
+    // takes their windows with it, often while they are closing.
     bool copiesEnded = WaitFor([&] { return ProcessesOf(copy.Program()).empty(); }, 20s);
-    if (!copiesEnded && !hostDrawing().empty()) {
-        std::printf("KNOWN FAULT of the host: xscreensaver-gfx still runs 20 s after deactivation; its log:\n");
-        std::fflush(stdout);
+    EXPECT_TRUE(copiesEnded) << "the copies end with the host's drawing process";
+    if (!copiesEnded)
         std::system(("tail -n 25 " + daemonLog).c_str());
-    } else {
-        EXPECT_TRUE(copiesEnded) << "the copies end with the host's drawing process";
-    }
     xscreensaverCommand("-exit");
     daemon.WaitForExit(5s);
 }

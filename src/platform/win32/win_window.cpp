@@ -451,8 +451,16 @@ void FinishDestroy(HWND window, bool nativeGone)
     if (record->sdlWindow != nullptr) {
         // The host may have destroyed an embedded window along with its own.
         std::optional<XErrorTrap> trap;
-        if (record->hostWindow != 0 && SdlXDisplay() != nullptr)
+        if (record->hostWindow != 0 && SdlXDisplay() != nullptr) {
             trap.emplace(SdlXDisplay());
+            // SDL hides a shown window first and waits for its UnmapNotify,
+            // which a window destroyed with its parent never gets: queue one.
+            XEvent unmapped{};
+            unmapped.xunmap.type = UnmapNotify;
+            unmapped.xunmap.display = SdlXDisplay();
+            unmapped.xunmap.event = unmapped.xunmap.window = ToXWindow(window);
+            XPutBackEvent(SdlXDisplay(), &unmapped);
+        }
         SDL_DestroyWindow(record->sdlWindow);
         // Gone for other connections too before DestroyWindow returns.
         if (SdlXDisplay() != nullptr)

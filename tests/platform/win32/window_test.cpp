@@ -1,6 +1,7 @@
 #include "win32_test_support.h"
 
 #include <csignal>
+#include <unistd.h>
 
 // After GoogleTest: Xlib defines None and Bool as macros.
 #include <SDL2/SDL.h>
@@ -317,6 +318,42 @@ TEST_F(Windows, ChildOfAForeignWindowPaintsAndDiesWithItsParent)
     XCloseDisplay(host);
     ASSERT_TRUE(PumpUntil([] { return CountSeen(WM_DESTROY) == 1; }));
     EXPECT_FALSE(IsWindow(child));
+}
+
+TEST_F(Windows, EmbeddedDrawingWindowWhoseHostIsGoneIsDestroyedWithoutWaiting)
+{
+    // A drawing window (its own device context) inside another client's window
+    // that vanishes just as the program closes, as a saver host does on exit.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            WNDCLASSA drawingClass{};
+            drawingClass.style = CS_OWNDC;
+            drawingClass.lpfnWndProc = DefWindowProcA;
+            drawingClass.lpszClassName = "Win32 Test Drawing Window";
+            RegisterClassA(&drawingClass);
+            Display* host = XOpenDisplay(nullptr);
+            alarm(20);  // a wait that never ends fails the test instead of hanging it
+            // The driver may win the race now and then; a few rounds lose it.
+            for (int round = 0; round < 3; ++round) {
+                Window parent = XCreateSimpleWindow(host, DefaultRootWindow(host), 10, 10, 152, 112, 0, 0, 0);
+                XMapWindow(host, parent);
+                XSync(host, False);
+                HWND child =
+                    CreateWindowExA(0, drawingClass.lpszClassName, "", WS_CHILD | WS_VISIBLE, 0, 0, 152, 112,
+                                    reinterpret_cast<HWND>(static_cast<uintptr_t>(parent)), nullptr, nullptr, nullptr);
+                if (child == nullptr)
+                    std::exit(2);
+                PumpUntil([] { return false; }, std::chrono::milliseconds(300));
+                XDestroyWindow(host, parent);
+                XSync(host, False);
+                DestroyWindow(child);
+                if (IsWindow(child))
+                    std::exit(3);
+            }
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Windows, FindWindowSeesAnotherProcessesWindowByClass)
