@@ -61,6 +61,21 @@ void ReleaseClip()
     clip = Clip{};
 }
 
+// Moves a point from one window's coordinates into another's.
+BOOL TranslatePoint(Window from, Window to, POINT* point)
+{
+    Display* display = OwnXDisplay();
+    if (point == nullptr || display == nullptr)
+        return FALSE;
+    XErrorTrap trap(display);
+    Window child = 0;
+    int x = 0, y = 0;
+    if (!XTranslateCoordinates(display, from, to, point->x, point->y, &x, &y, &child) || trap.Failed())
+        return FALSE;
+    *point = {x, y};
+    return TRUE;
+}
+
 }  // namespace
 
 void ApplyCursorVisibility()
@@ -133,33 +148,13 @@ BOOL SetCursorPos(int x, int y)
 BOOL ScreenToClient(HWND window, POINT* point)
 {
     Display* display = OwnXDisplay();
-    if (point == nullptr || display == nullptr)
-        return FALSE;
-    XErrorTrap trap(display);
-    Window child = 0;
-    int x = 0, y = 0;
-    if (!XTranslateCoordinates(display, DefaultRootWindow(display), ToXWindow(window), point->x, point->y, &x, &y,
-                               &child) ||
-        trap.Failed())
-        return FALSE;
-    *point = {x, y};
-    return TRUE;
+    return display != nullptr && TranslatePoint(DefaultRootWindow(display), ToXWindow(window), point);
 }
 
 BOOL ClientToScreen(HWND window, POINT* point)
 {
     Display* display = OwnXDisplay();
-    if (point == nullptr || display == nullptr)
-        return FALSE;
-    XErrorTrap trap(display);
-    Window child = 0;
-    int x = 0, y = 0;
-    if (!XTranslateCoordinates(display, ToXWindow(window), DefaultRootWindow(display), point->x, point->y, &x, &y,
-                               &child) ||
-        trap.Failed())
-        return FALSE;
-    *point = {x, y};
-    return TRUE;
+    return display != nullptr && TranslatePoint(ToXWindow(window), DefaultRootWindow(display), point);
 }
 
 int ShowCursor(BOOL show)
