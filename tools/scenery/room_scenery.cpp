@@ -23,14 +23,20 @@ static_assert(kWaveColumns / kFieldWidth == kWaveCellsPerUnit && kNoiseColumns /
 
 constexpr float kTile = 12.5f;
 // Rows are laid from half a tile above the floor, so the top edge cuts through
-// a row of deep blue tiles at the water line rather than along light grout:
-// the texture's wrapped filtering blends that edge with the sandy foot.
+// a row of deep blue tiles at the water line rather than along light grout.
 constexpr float kRowOffset = kTile / 2;
 constexpr int kWaterLineRow = 19;
 constexpr float kPebbleCell = 20;
 constexpr int kPebbleColumns = 25, kPebbleRows = 13;
 
 const Rgb kDeepWater{0.03f, 0.20f, 0.32f};
+
+// The textures wrap, so where a surface ends its picture's outermost texels
+// blend with those of the opposite edge. Every surface darkens into the room's
+// corners and ends in one trim colour over its outermost two texels (about 4 a
+// unit), so that blend is trim with trim and shows no line.
+const Rgb kTrim{0.17f, 0.19f, 0.19f};
+constexpr float kTrimWidth = 0.5f, kTrimFade = 2, kShadowWidth = 4, kShadowDepth = 0.45f;
 
 Rgb Mix(Rgb a, Rgb b, float t)
 {
@@ -111,18 +117,21 @@ float RoomScenery::Noise(float a, float b) const
 Rgb RoomScenery::Colour(RoomSurface surface, float u, float v) const
 {
     Rgb c{};
+    float width = 500;
     switch (surface) {
     case RoomSurface::North:
         c = Wall(500 * u, kHeight * (1 - v));
         break;
     case RoomSurface::East:
         c = Wall(500 + 250 * u, kHeight * (1 - v));
+        width = 250;
         break;
     case RoomSurface::South:
         c = Wall(750 + 500 * u, kHeight * (1 - v));
         break;
     case RoomSurface::West:
         c = Wall(1250 + 250 * u, kHeight * (1 - v));
+        width = 250;
         break;
     case RoomSurface::Floor:
         c = Floor(-kHalfLength + 500 * u, kHalfDepth - 250 * v);
@@ -131,6 +140,10 @@ Rgb RoomScenery::Colour(RoomSurface surface, float u, float v) const
         c = Ceiling(kHalfLength - 500 * u, kHalfDepth - 250 * v);
         break;
     }
+    // Units to the picture's nearest edge; every picture spans 250 down.
+    const float edge = std::min(width * std::min(u, 1 - u), 250 * std::min(v, 1 - v));
+    c = Scale(c, 1 - kShadowDepth * (1 - Smooth(0, kShadowWidth, edge)));
+    c = Mix(c, kTrim, 1 - Smooth(kTrimWidth, kTrimFade, edge));
     return {std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f), std::clamp(c.b, 0.0f, 1.0f)};
 }
 
