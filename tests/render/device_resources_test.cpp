@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LoadCase{"WestCorrupt", nullptr, "nishi.jpg", E_FAIL, {true, true, false, false, false, false}},
                     LoadCase{"CeilingMissing", "tenjo.jpg", nullptr, E_FAIL, {true, true, true, true, true, false}},
                     LoadCase{"NorthCorrupt", nullptr, "kita.jpg", E_FAIL, {false, false, false, false, false, false}}),
-    [](const testing::TestParamInfo<LoadCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<LoadCase>& paramInfo) { return paramInfo.param.name; });
 
 TEST(WallTexturePaths, ThatDoNotFitTheBufferFail)
 {
