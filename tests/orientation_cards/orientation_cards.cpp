@@ -31,13 +31,13 @@ Rgb Mix(Rgb a, Rgb b, float t)
 
 class Picture {
 public:
-    Picture(int width, int height) : width_(width), height_(height), pixels_(size_t(width) * height) {}
-    int Width() const { return width_; }
-    int Height() const { return height_; }
-    Rgb& At(int x, int y) { return pixels_[size_t(y) * width_ + x]; }
+    Picture(int columns, int rows) : width(columns), height(rows), pixels(size_t(columns) * rows) {}
+    int Width() const { return width; }
+    int Height() const { return height; }
+    Rgb& At(int x, int y) { return pixels[size_t(y) * width + x]; }
     void Plot(int x, int y, Rgb c)
     {
-        if (x >= 0 && y >= 0 && x < width_ && y < height_)
+        if (x >= 0 && y >= 0 && x < width && y < height)
             At(x, y) = c;
     }
     void Fill(int x0, int y0, int w, int h, Rgb c)
@@ -49,9 +49,9 @@ public:
     std::vector<uint8_t> Bytes() const
     {
         std::vector<uint8_t> out;
-        out.reserve(pixels_.size() * 3);
+        out.reserve(pixels.size() * 3);
         auto byte = [](float v) { return uint8_t(std::clamp(std::lround(v * 255.0f), 0L, 255L)); };
-        for (const Rgb& p : pixels_) {
+        for (const Rgb& p : pixels) {
             out.push_back(byte(p.r));
             out.push_back(byte(p.g));
             out.push_back(byte(p.b));
@@ -60,8 +60,8 @@ public:
     }
 
 private:
-    int width_, height_;
-    std::vector<Rgb> pixels_;
+    int width, height;
+    std::vector<Rgb> pixels;
 };
 
 // Integer hash: the same "random" value for the same cell on every run and machine.
