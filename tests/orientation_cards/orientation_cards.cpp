@@ -11,8 +11,7 @@
 #include <string_view>
 #include <vector>
 
-// jpeglib.h needs FILE declared first.
-#include <jpeglib.h>
+#include "jpeg_writer.h"
 
 namespace {
 
@@ -219,33 +218,6 @@ void PaintUpArrow(Picture& pic)
     }
 }
 
-bool WriteJpeg(const Picture& pic, const std::string& path)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr jerr{};
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_compress(&cinfo);
-    jpeg_stdio_dest(&cinfo, file);
-    cinfo.image_width = JDIMENSION(pic.Width());
-    cinfo.image_height = JDIMENSION(pic.Height());
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 92, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<uint8_t> bytes = pic.Bytes();
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = bytes.data() + size_t(cinfo.next_scanline) * pic.Width() * 3;
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    return std::fclose(file) == 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -284,7 +256,7 @@ int main(int argc, char** argv)
             PaintStoneWall(pic, side.stone, seed);
         PaintWord(pic, word, 6);
         PaintUpArrow(pic);
-        if (!WriteJpeg(pic, folder + side.file)) {
+        if (!WriteJpeg(folder + side.file, pic.Width(), pic.Height(), pic.Bytes(), 92)) {
             std::fprintf(stderr, "orientation_cards: cannot write %s%s\n", folder.c_str(), side.file);
             return 1;
         }
