@@ -61,110 +61,110 @@ D3DMATRIX Perspective(float fovY, float aspect, float nearZ, float farZ)
 
 class Frame {
 public:
-    Frame(UINT size, UINT interval) : test_({size, size, D3DFMT_D16, D3DCREATE_HARDWARE_VERTEXPROCESSING, interval})
+    Frame(UINT size, UINT interval) : test({size, size, D3DFMT_D16, D3DCREATE_HARDWARE_VERTEXPROCESSING, interval})
     {
-        device_ = test_.device;
-        if (!device_)
+        device = test.device;
+        if (!device)
             return;
-        for (auto& wall : walls_) {
-            device_->CreateTexture(256, 256, 0, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &wall, nullptr);
+        for (auto& wall : walls) {
+            device->CreateTexture(256, 256, 0, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &wall, nullptr);
             D3DLOCKED_RECT locked;
             wall->LockRect(0, &locked, nullptr, 0);
             for (int i = 0; i < 256 * 256; ++i)
                 static_cast<D3DCOLOR*>(locked.pBits)[i] = 0xFF000000u | static_cast<D3DCOLOR>(i * 2654435761u >> 8);
             wall->UnlockRect(0);
         }
-        D3DXCreateRenderToEnvMap(device_, 256, 1, D3DFMT_X8R8G8B8, TRUE, D3DFMT_D16, &envMapRenderer_);
-        CreateCubeMap(device_, test_.caps, D3DFMT_X8R8G8B8, &cube_);
-        BuildWallQuads(500.0f, quads_);
-        body_ = Tube(55, 19);    // 1045 vertices, 1944 triangles
-        sphere_ = Tube(18, 36);  // about a sphere's 1224 triangles
-        strip_.resize(42);
-        for (size_t i = 0; i < strip_.size(); ++i)
-            strip_[i] = {static_cast<float>(i % 2), 0, static_cast<float>(i) * 0.5f, 0, 1, 0, 0, 0};
-        SetSceneDeviceState(device_, test_.backBuffer);
+        D3DXCreateRenderToEnvMap(device, 256, 1, D3DFMT_X8R8G8B8, TRUE, D3DFMT_D16, &envMapRenderer);
+        CreateCubeMap(device, test.caps, D3DFMT_X8R8G8B8, &cube);
+        BuildWallQuads(500.0f, quads);
+        body = Tube(55, 19);    // 1045 vertices, 1944 triangles
+        sphere = Tube(18, 36);  // about a sphere's 1224 triangles
+        strip.resize(42);
+        for (size_t i = 0; i < strip.size(); ++i)
+            strip[i] = {static_cast<float>(i % 2), 0, static_cast<float>(i) * 0.5f, 0, 1, 0, 0, 0};
+        SetSceneDeviceState(device, test.backBuffer);
     }
 
     ~Frame()
     {
-        for (auto*& wall : walls_)
+        for (auto*& wall : walls)
             ReleaseAndClear(wall);
-        ReleaseAndClear(cube_);
-        ReleaseAndClear(envMapRenderer_);
+        ReleaseAndClear(cube);
+        ReleaseAndClear(envMapRenderer);
     }
 
-    bool Ready() const { return device_ && cube_ && envMapRenderer_; }
+    bool Ready() const { return device && cube && envMapRenderer; }
 
     void Draw()
     {
         const D3DXMATRIX identity = UnitMatrix();
         const D3DMATRIX mainProjection = Perspective(0.7f, 1.0f, 20.0f, 620.0f);
-        RenderEnvironmentMap(device_, envMapRenderer_, cube_, walls_, quads_, identity);
+        RenderEnvironmentMap(device, envMapRenderer, cube, walls, quads, identity);
 
-        device_->SetTransform(D3DTS_VIEW, &identity);
-        device_->SetTransform(D3DTS_PROJECTION, &mainProjection);
-        device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x000000FF, 1.0f, 0);
-        device_->BeginScene();
-        device_->SetTransform(D3DTS_WORLD, &identity);
-        DrawRoom(device_, walls_, quads_);
+        device->SetTransform(D3DTS_VIEW, &identity);
+        device->SetTransform(D3DTS_PROJECTION, &mainProjection);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x000000FF, 1.0f, 0);
+        device->BeginScene();
+        device->SetTransform(D3DTS_WORLD, &identity);
+        DrawRoom(device, walls, quads);
 
         // The creature: what the effect's pass sets, then the draw list.
         D3DMATRIX world = identity;
         world._43 = 100.0f;
-        device_->SetTransform(D3DTS_WORLD, &world);
-        device_->SetTexture(0, cube_);
-        device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-        device_->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-        device_->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR);
-        device_->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT3);
-        device_->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
-        device_->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
-        device_->SetSamplerState(0, D3DSAMP_ADDRESSW, D3DTADDRESS_CLAMP);
+        device->SetTransform(D3DTS_WORLD, &world);
+        device->SetTexture(0, cube);
+        device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+        device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+        device->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR);
+        device->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT3);
+        device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+        device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+        device->SetSamplerState(0, D3DSAMP_ADDRESSW, D3DTADDRESS_CLAMP);
         D3DMATERIAL9 material{};
         material.Diffuse = material.Ambient = material.Specular = {0.8f, 0.3f, 0.2f, 1};
         material.Power = 50;
-        device_->SetMaterial(&material);
-        device_->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL);
+        device->SetMaterial(&material);
+        device->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL);
         for (int half = 0; half < 2; ++half)
-            device_->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 1045, 1944, body_.indices.data(), D3DFMT_INDEX16,
-                                            body_.vertices.data(), sizeof(TubeVertex));
+            device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 1045, 1944, body.indices.data(), D3DFMT_INDEX16,
+                                           body.vertices.data(), sizeof(TubeVertex));
         const int stripPrimitives[8] = {20, 20, 20, 20, 40, 40, 12, 12};
         const DWORD stripCull[8] = {D3DCULL_CCW, D3DCULL_CW, D3DCULL_CW, D3DCULL_CCW,
                                     D3DCULL_CCW, D3DCULL_CW, D3DCULL_CW, D3DCULL_CCW};
         for (int i = 0; i < 8; ++i) {
-            device_->SetRenderState(D3DRS_CULLMODE, stripCull[i]);
-            device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, static_cast<UINT>(stripPrimitives[i]), strip_.data(),
-                                     sizeof(TubeVertex));
-            device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+            device->SetRenderState(D3DRS_CULLMODE, stripCull[i]);
+            device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, static_cast<UINT>(stripPrimitives[i]), strip.data(),
+                                    sizeof(TubeVertex));
+            device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
         }
         const uint16_t fins[12] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
-        device_->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 12, 4, fins, D3DFMT_INDEX16, strip_.data(),
-                                        sizeof(TubeVertex));
-        for (int sphere = 0; sphere < 2; ++sphere) {
-            world._41 = sphere ? 1.0f : -1.0f;
-            device_->SetTransform(D3DTS_WORLD, &world);
-            device_->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, static_cast<UINT>(sphere_.vertices.size()),
-                                            static_cast<UINT>(sphere_.indices.size() / 3), sphere_.indices.data(),
-                                            D3DFMT_INDEX16, sphere_.vertices.data(), sizeof(TubeVertex));
+        device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 12, 4, fins, D3DFMT_INDEX16, strip.data(),
+                                       sizeof(TubeVertex));
+        for (int side = 0; side < 2; ++side) {
+            world._41 = side ? 1.0f : -1.0f;
+            device->SetTransform(D3DTS_WORLD, &world);
+            device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, static_cast<UINT>(sphere.vertices.size()),
+                                           static_cast<UINT>(sphere.indices.size() / 3), sphere.indices.data(),
+                                           D3DFMT_INDEX16, sphere.vertices.data(), sizeof(TubeVertex));
         }
-        device_->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
-        device_->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
-        device_->EndScene();
+        device->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
+        device->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
+        device->EndScene();
         Present();
     }
 
-    void Present() { device_->Present(nullptr, nullptr, nullptr, nullptr); }
+    void Present() { device->Present(nullptr, nullptr, nullptr, nullptr); }
 
 private:
-    TestDevice test_;
-    IDirect3DDevice9* device_ = nullptr;
-    IDirect3DTexture9* walls_[6] = {};
-    ID3DXRenderToEnvMap* envMapRenderer_ = nullptr;
-    IDirect3DCubeTexture9* cube_ = nullptr;
-    WallQuad quads_[6];
-    Mesh body_;
-    Mesh sphere_;
-    std::vector<TubeVertex> strip_;
+    TestDevice test;
+    IDirect3DDevice9* device = nullptr;
+    IDirect3DTexture9* walls[6] = {};
+    ID3DXRenderToEnvMap* envMapRenderer = nullptr;
+    IDirect3DCubeTexture9* cube = nullptr;
+    WallQuad quads[6];
+    Mesh body;
+    Mesh sphere;
+    std::vector<TubeVertex> strip;
 };
 
 void BM_SceneFrame(benchmark::State& state)

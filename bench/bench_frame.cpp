@@ -91,12 +91,12 @@ std::string ReadAll(int fd)
 // A private X display of one size for the program to fill.
 class VirtualDisplay {
 public:
-    VirtualDisplay(int width, int height) : width_(width), height_(height)
+    VirtualDisplay(int screenWidth, int screenHeight) : width(screenWidth), height(screenHeight)
     {
         int fd = -1;
         const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-        pid_ = Spawn({"Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, Environment(),
-                     &fd, true);
+        pid = Spawn({"Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, Environment(),
+                    &fd, true);
         // Xvfb writes the display number once it accepts clients, then nothing more.
         std::string number;
         char c = 0;
@@ -105,15 +105,15 @@ public:
         close(fd);
         if (number.empty())
             throw std::runtime_error("Xvfb did not start");
-        name_ = ":" + number;
+        name = ":" + number;
     }
     ~VirtualDisplay()
     {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
     }
-    bool Is(int width, int height) const { return width == width_ && height == height_; }
-    const std::string& Name() const { return name_; }
+    bool Is(int otherWidth, int otherHeight) const { return otherWidth == width && otherHeight == height; }
+    const std::string& Name() const { return name; }
 
     static std::vector<std::string> Environment()
     {
@@ -125,10 +125,10 @@ public:
     }
 
 private:
-    int width_;
-    int height_;
-    pid_t pid_ = 0;
-    std::string name_;
+    int width;
+    int height;
+    pid_t pid = 0;
+    std::string name;
 };
 
 struct RunFigures {

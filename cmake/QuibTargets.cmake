@@ -1,6 +1,6 @@
 # Helpers that keep each folder's CMakeLists.txt down to its dependencies.
 
-set(QUIB_WARNINGS -Wall -Wextra -Werror)
+set(QUIB_WARNINGS -Wall -Wextra -Wshadow -Werror)
 
 # quib_library(<name> [SOURCES <files>...] [EXCLUDE <files>...] [DEPS <targets>...])
 # One static library per source folder, built from every .cpp in it. A folder

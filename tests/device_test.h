@@ -33,7 +33,7 @@ inline ::testing::AssertionResult ColourNear(D3DCOLOR actual, D3DCOLOR expected,
 // at the end when anything still holds the device.
 class DeviceTest : public ::testing::Test {
 protected:
-    explicit DeviceTest(const DeviceOptions& options = {}) : options(options) {}
+    explicit DeviceTest(const DeviceOptions& chosen = {}) : options(chosen) {}
 
     void SetUp() override
     {

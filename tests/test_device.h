@@ -29,21 +29,21 @@ public:
             RegisterClassA(&windowClass);
             return windowClass.lpszClassName;
         }();
-        handle_ = CreateWindowExA(0, className, "quib test", WS_POPUP | WS_VISIBLE, 0, 0, static_cast<int>(width),
-                                  static_cast<int>(height), nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        handle = CreateWindowExA(0, className, "quib test", WS_POPUP | WS_VISIBLE, 0, 0, static_cast<int>(width),
+                                 static_cast<int>(height), nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     }
     ~TestWindow()
     {
-        if (handle_ != nullptr)
-            DestroyWindow(handle_);
+        if (handle != nullptr)
+            DestroyWindow(handle);
     }
     TestWindow(const TestWindow&) = delete;
     TestWindow& operator=(const TestWindow&) = delete;
 
-    HWND Handle() const { return handle_; }
+    HWND Handle() const { return handle; }
 
 private:
-    HWND handle_ = nullptr;
+    HWND handle = nullptr;
 };
 
 inline D3DPRESENT_PARAMETERS WindowedParameters(HWND window, const DeviceOptions& options)

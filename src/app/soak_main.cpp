@@ -239,17 +239,17 @@ public:
         const bool cruising = s.cruiseEnabled && !s.gliding && !s.returnPending && !s.userInteracting &&
                               distance >= 19.0f && s.drawFadeClock > 1.5f;
         if (!cruising) {
-            lastCrossing_ = -1;
-            armed_ = false;
+            lastCrossing = -1;
+            armed = false;
             return;
         }
         const float sine = s.strokeCommand - 5.0f * s.turnCommand;
         if (sine < -1.0f)
-            armed_ = true;
-        if (armed_ && sine > 1.0f) {
-            armed_ = false;
-            if (lastCrossing_ >= 0) {
-                const long long gap = frame - lastCrossing_;
+            armed = true;
+        if (armed && sine > 1.0f) {
+            armed = false;
+            if (lastCrossing >= 0) {
+                const long long gap = frame - lastCrossing;
                 if (gap >= kBeatFrames - 1 && gap <= kBeatFrames + 1)
                     ++w.goodBeats;
                 else {
@@ -257,13 +257,13 @@ public:
                     std::fprintf(stderr, "frame %lld: stroke beat %lld frames after the previous one\n", frame, gap);
                 }
             }
-            lastCrossing_ = frame;
+            lastCrossing = frame;
         }
     }
 
 private:
-    long long lastCrossing_ = -1;
-    bool armed_ = false;
+    long long lastCrossing = -1;
+    bool armed = false;
 };
 
 // A whole decimal number within [0, max].

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-PtrArray::PtrArray(Mode mode, UINT itemSize)
-    : mode(mode), itemSize(mode == Mode::ByReference ? sizeof(void*) : itemSize)
+PtrArray::PtrArray(Mode storage, UINT requestedItemSize)
+    : mode(storage), itemSize(storage == Mode::ByReference ? sizeof(void*) : requestedItemSize)
 {}
 
 PtrArray::~PtrArray()

@@ -10,8 +10,8 @@ class PtrArray {
 public:
     enum class Mode { ByReference, ByValue };
 
-    // By reference stores pointers; by value stores copies of itemSize bytes.
-    explicit PtrArray(Mode mode, UINT itemSize = sizeof(void*));
+    // By reference stores pointers; by value stores copies of requestedItemSize bytes.
+    explicit PtrArray(Mode storage, UINT requestedItemSize = sizeof(void*));
     ~PtrArray();
     PtrArray(const PtrArray&) = delete;
     PtrArray& operator=(const PtrArray&) = delete;

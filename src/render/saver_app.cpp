@@ -35,7 +35,7 @@ HRESULT DeviceAdded(InputDeviceEntry* entry, const DIDEVICEINSTANCEA*, void*)
 // The real pointer, and the back buffer of the application's device.
 class ScreenPointer : public PointerInput {
 public:
-    explicit ScreenPointer(const AppShell& app) : app(app) {}
+    explicit ScreenPointer(const AppShell& shell) : app(shell) {}
     void ReadCursor(int* x, int* y) override
     {
         POINT cursor{};

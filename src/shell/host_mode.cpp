@@ -23,7 +23,7 @@ double Seconds(Clock::time_point time)
 
 class HostedSaverApp final : public SaverApp {
 public:
-    explicit HostedSaverApp(bool showFps) : showFps(showFps)
+    explicit HostedSaverApp(bool fpsRequested) : showFps(fpsRequested)
     {
         hosted = true;
         startFullScreen = false;

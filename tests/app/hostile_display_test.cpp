@@ -25,17 +25,17 @@ const std::string builtProgram = std::string(QUIB_BIN_DIR) + "/quib";
 // start fails, and its boxes open over the full-screen window.
 class ProgramMissingAPicture {
 public:
-    ProgramMissingAPicture() : folder_(fs::temp_directory_path() / ("quib-missing-picture-" + std::to_string(getpid())))
+    ProgramMissingAPicture() : folder(fs::temp_directory_path() / ("quib-missing-picture-" + std::to_string(getpid())))
     {
-        fs::create_directories(folder_);
+        fs::create_directories(folder);
         for (const char* file : {"quib", "kita.jpg", "minami.jpg", "higashi.jpg", "nishi.jpg", "yuka.jpg"})
-            fs::copy_file(fs::path(QUIB_BIN_DIR) / file, folder_ / file, fs::copy_options::overwrite_existing);
+            fs::copy_file(fs::path(QUIB_BIN_DIR) / file, folder / file, fs::copy_options::overwrite_existing);
     }
-    ~ProgramMissingAPicture() { fs::remove_all(folder_); }
-    std::string Path() const { return (folder_ / "quib").string(); }
+    ~ProgramMissingAPicture() { fs::remove_all(folder); }
+    std::string Path() const { return (folder / "quib").string(); }
 
 private:
-    fs::path folder_;
+    fs::path folder;
 };
 
 // A window of another client, standing for a host's preview area; it lives
@@ -47,34 +47,34 @@ public:
         int idPipe[2];
         if (pipe(idPipe) != 0)
             return;
-        pid_ = fork();
-        if (pid_ == 0) {
+        pid = fork();
+        if (pid == 0) {
             Display* display = XOpenDisplay(displayName.c_str());
             if (display == nullptr)
                 _exit(1);
-            Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 152, 112, 0, 0, 0);
-            XMapWindow(display, window);
+            Window created = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 152, 112, 0, 0, 0);
+            XMapWindow(display, created);
             XSync(display, False);
-            if (write(idPipe[1], &window, sizeof window) != sizeof window)
+            if (write(idPipe[1], &created, sizeof created) != sizeof created)
                 _exit(1);
             for (;;)
                 pause();
         }
         close(idPipe[1]);
-        if (read(idPipe[0], &window_, sizeof window_) != sizeof window_)
-            window_ = 0;
+        if (read(idPipe[0], &window, sizeof window) != sizeof window)
+            window = 0;
         close(idPipe[0]);
     }
     ~ForeignWindow()
     {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
     }
-    Window Id() const { return window_; }
+    Window Id() const { return window; }
 
 private:
-    int pid_ = -1;
-    Window window_ = 0;
+    int pid = -1;
+    Window window = 0;
 };
 
 bool HasChildWindow(Display* display, Window window)

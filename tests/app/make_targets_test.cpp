@@ -199,8 +199,8 @@ TEST_P(InstalledProgram, FindsItsPicturesAndShowsTheScene)
 }
 
 INSTANTIATE_TEST_SUITE_P(Path, InstalledProgram, ::testing::Values("bin/quib", "libexec/xscreensaver/quib"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param).find("libexec") == 0 ? "XscreensaverHack" : "Program";
+                         [](const ::testing::TestParamInfo<const char*>& paramInfo) {
+                             return std::string(paramInfo.param).find("libexec") == 0 ? "XscreensaverHack" : "Program";
                          });
 
 }  // namespace

@@ -11,8 +11,8 @@ PrivateXServer::PrivateXServer(const std::string& screen)
     int numberPipe[2];
     if (pipe(numberPipe) != 0)
         return;
-    pid_ = fork();
-    if (pid_ == 0) {
+    pid = fork();
+    if (pid == 0) {
         close(numberPipe[0]);
         std::string fd = std::to_string(numberPipe[1]);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-noreset", "-nolisten", "tcp",
@@ -28,7 +28,7 @@ PrivateXServer::PrivateXServer(const std::string& screen)
         number += c;
     close(numberPipe[0]);
     if (!number.empty())
-        name_ = ":" + number;
+        name = ":" + number;
 }
 
 PrivateXServer::~PrivateXServer()
@@ -38,9 +38,9 @@ PrivateXServer::~PrivateXServer()
 
 void PrivateXServer::Kill()
 {
-    if (pid_ <= 0)
+    if (pid <= 0)
         return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
 }

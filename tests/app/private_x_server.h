@@ -13,13 +13,13 @@ public:
     PrivateXServer& operator=(const PrivateXServer&) = delete;
 
     // ":N", empty when the server did not start.
-    const std::string& Name() const { return name_; }
+    const std::string& Name() const { return name; }
     // "DISPLAY=:N", for a program's environment.
-    std::string DisplayVariable() const { return "DISPLAY=" + name_; }
+    std::string DisplayVariable() const { return "DISPLAY=" + name; }
     // Ends the server at once, as a crash would.
     void Kill();
 
 private:
-    int pid_ = -1;
-    std::string name_;
+    int pid = -1;
+    std::string name;
 };

@@ -216,6 +216,8 @@ TEST_P(BadPicture, EndsTheProgramWithItsMessageAndExitCodeZero)
 
 INSTANTIATE_TEST_SUITE_P(West, BadPicture,
                          ::testing::Values(BadPictureCase{"Missing", true}, BadPictureCase{"Corrupt", false}),
-                         [](const ::testing::TestParamInfo<BadPictureCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<BadPictureCase>& paramInfo) {
+                             return paramInfo.param.name;
+                         });
 
 }  // namespace

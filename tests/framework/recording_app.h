@@ -15,9 +15,9 @@
 
 class RecordingApp : public AppShell {
 public:
-    HRESULT CheckDeviceCaps(D3DCAPS9* caps, DWORD flags, D3DFORMAT format) override
+    HRESULT CheckDeviceCaps(D3DCAPS9* deviceCaps, DWORD flags, D3DFORMAT format) override
     {
-        return acceptFlags.empty() || acceptFlags.count(flags) ? AppShell::CheckDeviceCaps(caps, flags, format)
+        return acceptFlags.empty() || acceptFlags.count(flags) ? AppShell::CheckDeviceCaps(deviceCaps, flags, format)
                                                                : E_FAIL;
     }
     HRESULT InitSceneOnce() override { return Record("InitSceneOnce"); }

@@ -30,7 +30,7 @@ public:
 
 class ScriptedTexture : public ComObject<IDirect3DTexture9> {
 public:
-    ScriptedTexture(UINT width, UINT height) : width(width), height(height), texels(size_t(width) * height) {}
+    ScriptedTexture(UINT columns, UINT rows) : width(columns), height(rows), texels(size_t(columns) * rows) {}
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
     DWORD GetLevelCount() override { return 1; }
     HRESULT GetLevelDesc(UINT, D3DSURFACE_DESC* desc) override
@@ -61,7 +61,7 @@ public:
 
 class ScriptedSurface : public ComObject<IDirect3DSurface9> {
 public:
-    explicit ScriptedSurface(const D3DSURFACE_DESC& desc) : desc(desc) {}
+    explicit ScriptedSurface(const D3DSURFACE_DESC& description) : desc(description) {}
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_SURFACE; }
     HRESULT GetDesc(D3DSURFACE_DESC* out) override
     {
@@ -81,7 +81,7 @@ public:
         std::vector<unsigned char> vertexBytes;  // the stream's bytes at draw time
     };
 
-    explicit ScriptedDevice(const D3DPRESENT_PARAMETERS& params) : params(params)
+    explicit ScriptedDevice(const D3DPRESENT_PARAMETERS& presented) : params(presented)
     {
         caps.MaxTextureWidth = 4096;
         caps.MaxTextureHeight = 4096;

@@ -11,8 +11,7 @@
 #include <string_view>
 #include <vector>
 
-// jpeglib.h needs FILE declared first.
-#include <jpeglib.h>
+#include "jpeg_writer.h"
 
 namespace {
 
@@ -31,13 +30,13 @@ Rgb Mix(Rgb a, Rgb b, float t)
 
 class Picture {
 public:
-    Picture(int width, int height) : width_(width), height_(height), pixels_(size_t(width) * height) {}
-    int Width() const { return width_; }
-    int Height() const { return height_; }
-    Rgb& At(int x, int y) { return pixels_[size_t(y) * width_ + x]; }
+    Picture(int columns, int rows) : width(columns), height(rows), pixels(size_t(columns) * rows) {}
+    int Width() const { return width; }
+    int Height() const { return height; }
+    Rgb& At(int x, int y) { return pixels[size_t(y) * width + x]; }
     void Plot(int x, int y, Rgb c)
     {
-        if (x >= 0 && y >= 0 && x < width_ && y < height_)
+        if (x >= 0 && y >= 0 && x < width && y < height)
             At(x, y) = c;
     }
     void Fill(int x0, int y0, int w, int h, Rgb c)
@@ -49,9 +48,9 @@ public:
     std::vector<uint8_t> Bytes() const
     {
         std::vector<uint8_t> out;
-        out.reserve(pixels_.size() * 3);
+        out.reserve(pixels.size() * 3);
         auto byte = [](float v) { return uint8_t(std::clamp(std::lround(v * 255.0f), 0L, 255L)); };
-        for (const Rgb& p : pixels_) {
+        for (const Rgb& p : pixels) {
             out.push_back(byte(p.r));
             out.push_back(byte(p.g));
             out.push_back(byte(p.b));
@@ -60,8 +59,8 @@ public:
     }
 
 private:
-    int width_, height_;
-    std::vector<Rgb> pixels_;
+    int width, height;
+    std::vector<Rgb> pixels;
 };
 
 // Integer hash: the same "random" value for the same cell on every run and machine.
@@ -219,33 +218,6 @@ void PaintUpArrow(Picture& pic)
     }
 }
 
-bool WriteJpeg(const Picture& pic, const std::string& path)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr jerr{};
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_compress(&cinfo);
-    jpeg_stdio_dest(&cinfo, file);
-    cinfo.image_width = JDIMENSION(pic.Width());
-    cinfo.image_height = JDIMENSION(pic.Height());
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 92, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<uint8_t> bytes = pic.Bytes();
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = bytes.data() + size_t(cinfo.next_scanline) * pic.Width() * 3;
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    return std::fclose(file) == 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -284,7 +256,7 @@ int main(int argc, char** argv)
             PaintStoneWall(pic, side.stone, seed);
         PaintWord(pic, word, 6);
         PaintUpArrow(pic);
-        if (!WriteJpeg(pic, folder + side.file)) {
+        if (!WriteJpeg(folder + side.file, pic.Width(), pic.Height(), pic.Bytes(), 92)) {
             std::fprintf(stderr, "orientation_cards: cannot write %s%s\n", folder.c_str(), side.file);
             return 1;
         }

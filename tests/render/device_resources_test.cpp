@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LoadCase{"WestCorrupt", nullptr, "nishi.jpg", E_FAIL, {true, true, false, false, false, false}},
                     LoadCase{"CeilingMissing", "tenjo.jpg", nullptr, E_FAIL, {true, true, true, true, true, false}},
                     LoadCase{"NorthCorrupt", nullptr, "kita.jpg", E_FAIL, {false, false, false, false, false, false}}),
-    [](const testing::TestParamInfo<LoadCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<LoadCase>& paramInfo) { return paramInfo.param.name; });
 
 TEST(WallTexturePaths, ThatDoNotFitTheBufferFail)
 {
@@ -114,17 +114,17 @@ TEST(WallTexturePaths, ThatDoNotFitTheBufferFail)
 // Restores an environment variable when the test ends.
 class ScopedVariable {
 public:
-    ScopedVariable(const char* name, const std::string& value) : name_(name)
+    ScopedVariable(const char* variable, const std::string& value) : name(variable)
     {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        setenv(name, value.c_str(), 1);
+        if (const char* previous = std::getenv(variable))
+            old = previous;
+        setenv(variable, value.c_str(), 1);
     }
-    ~ScopedVariable() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
+    ~ScopedVariable() { old ? setenv(name, old->c_str(), 1) : unsetenv(name); }
 
 private:
-    const char* name_;
-    std::optional<std::string> old_;
+    const char* name;
+    std::optional<std::string> old;
 };
 
 UINT WidthOf(IDirect3DTexture9* texture)

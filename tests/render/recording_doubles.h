@@ -12,8 +12,8 @@
 #include <vector>
 
 struct LoggedCall {
-    explicit LoggedCall(const char* name, const char* parameter = nullptr)
-        : name(name), parameter(parameter != nullptr ? parameter : "")
+    explicit LoggedCall(const char* call, const char* argument = nullptr)
+        : name(call), parameter(argument != nullptr ? argument : "")
     {}
 
     std::string name;            // e.g. "SetRenderState", "effect.SetMatrix", "mesh.DrawSubset"
@@ -32,7 +32,7 @@ using CallLog = std::vector<LoggedCall>;
 
 class RecordingDevice final : public ComObject<IDirect3DDevice9> {
 public:
-    explicit RecordingDevice(CallLog& log) : log(log) {}
+    explicit RecordingDevice(CallLog& shared) : log(shared) {}
     HRESULT beginSceneResult = S_OK;
 
     HRESULT TestCooperativeLevel() override { return S_OK; }
@@ -165,7 +165,7 @@ private:
 
 class RecordingEffect final : public ComObject<ID3DXEffect> {
 public:
-    RecordingEffect(CallLog& log, UINT passes) : log(log), passes(passes) {}
+    RecordingEffect(CallLog& shared, UINT passCount) : log(shared), passes(passCount) {}
 
     D3DXHANDLE GetParameterByName(D3DXHANDLE, LPCSTR name) override { return name; }
     D3DXHANDLE GetTechniqueByName(LPCSTR name) override { return name; }
@@ -223,7 +223,7 @@ private:
 
 class RecordingMesh final : public ComObject<ID3DXMesh> {
 public:
-    explicit RecordingMesh(CallLog& log) : log(log) {}
+    explicit RecordingMesh(CallLog& shared) : log(shared) {}
 
     HRESULT DrawSubset(DWORD subset) override
     {
@@ -248,7 +248,7 @@ private:
 
 class RecordingEnvMapRenderer final : public ComObject<ID3DXRenderToEnvMap> {
 public:
-    RecordingEnvMapRenderer(CallLog& log, HRESULT beginResult) : log(log), beginResult(beginResult) {}
+    RecordingEnvMapRenderer(CallLog& shared, HRESULT answer) : log(shared), beginResult(answer) {}
 
     HRESULT GetDevice(IDirect3DDevice9**) override { return E_NOTIMPL; }
     HRESULT GetDesc(D3DXRTE_DESC*) override { return E_NOTIMPL; }

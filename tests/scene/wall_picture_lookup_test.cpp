@@ -85,17 +85,17 @@ TEST(WallPictureLookup, SkipsEmptyFoldersAndPathsThatDoNotFit)
 // Restores an environment variable when the test ends.
 class ScopedVariable {
 public:
-    ScopedVariable(const char* name, const char* value) : name_(name)
+    ScopedVariable(const char* variable, const char* value) : name(variable)
     {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        value ? setenv(name, value, 1) : unsetenv(name);
+        if (const char* previous = std::getenv(variable))
+            old = previous;
+        value ? setenv(variable, value, 1) : unsetenv(variable);
     }
-    ~ScopedVariable() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
+    ~ScopedVariable() { old ? setenv(name, old->c_str(), 1) : unsetenv(name); }
 
 private:
-    const char* name_;
-    std::optional<std::string> old_;
+    const char* name;
+    std::optional<std::string> old;
 };
 
 TEST(WallPictureFolders, FollowTheXdgRulesForTheUsersFolder)

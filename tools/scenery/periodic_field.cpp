@@ -3,8 +3,8 @@
 #include <cmath>
 #include <numbers>
 
-PeriodicField::PeriodicField(int width, int height)
-    : width_(width), height_(height), values_(size_t(width) * size_t(height))
+PeriodicField::PeriodicField(int columns, int rows)
+    : width(columns), height(rows), values(size_t(columns) * size_t(rows))
 {}
 
 namespace {
@@ -22,17 +22,17 @@ size_t Wrap(int i, int period)
 
 size_t PeriodicField::Index(int x, int y) const
 {
-    return Wrap(y, height_) * size_t(width_) + Wrap(x, width_);
+    return Wrap(y, height) * size_t(width) + Wrap(x, width);
 }
 
 float PeriodicField::Sample(float x, float y) const
 {
     const float fx = std::floor(x), fy = std::floor(y);
     const float tx = x - fx, ty = y - fy;
-    const size_t x0 = Wrap(int(fx), width_), y0 = Wrap(int(fy), height_);
-    const size_t x1 = x0 + 1 == size_t(width_) ? 0 : x0 + 1, y1 = y0 + 1 == size_t(height_) ? 0 : y0 + 1;
-    const float* top = &values_[y0 * size_t(width_)];
-    const float* bottom = &values_[y1 * size_t(width_)];
+    const size_t x0 = Wrap(int(fx), width), y0 = Wrap(int(fy), height);
+    const size_t x1 = x0 + 1 == size_t(width) ? 0 : x0 + 1, y1 = y0 + 1 == size_t(height) ? 0 : y0 + 1;
+    const float* top = &values[y0 * size_t(width)];
+    const float* bottom = &values[y1 * size_t(width)];
     const float upper = top[x0] + (top[x1] - top[x0]) * tx;
     const float lower = bottom[x0] + (bottom[x1] - bottom[x0]) * tx;
     return upper + (lower - upper) * ty;

@@ -9,20 +9,20 @@
 
 class PeriodicField {
 public:
-    PeriodicField(int width, int height);
+    PeriodicField(int columns, int rows);
 
-    int Width() const { return width_; }
-    int Height() const { return height_; }
-    float& At(int x, int y) { return values_[Index(x, y)]; }
-    float At(int x, int y) const { return values_[Index(x, y)]; }
+    int Width() const { return width; }
+    int Height() const { return height; }
+    float& At(int x, int y) { return values[Index(x, y)]; }
+    float At(int x, int y) const { return values[Index(x, y)]; }
     // Bilinear between grid points; x and y in grid cells, any value.
     float Sample(float x, float y) const;
 
 private:
     size_t Index(int x, int y) const;
 
-    int width_, height_;
-    std::vector<float> values_;
+    int width, height;
+    std::vector<float> values;
 };
 
 // The same pseudo-random value in [0, 1) for the same arguments on every run.

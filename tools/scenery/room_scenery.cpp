@@ -97,21 +97,21 @@ void FloorEdge(float s, float& x, float& z)
 }  // namespace
 
 RoomScenery::RoomScenery()
-    : waves_(WaveHeights(kWaveColumns, kWaveRows, 7)),
-      caustics_(Caustics(waves_)),
-      noise_(FractalNoise(kNoiseColumns, kNoiseRows, 64, 5, 3))
+    : waves(WaveHeights(kWaveColumns, kWaveRows, 7)),
+      caustics(Caustics(waves)),
+      noise(FractalNoise(kNoiseColumns, kNoiseRows, 64, 5, 3))
 {
     ScatterPebbles();
 }
 
 float RoomScenery::Caustic(float a, float b) const
 {
-    return caustics_.Sample(a * kWaveCellsPerUnit, b * kWaveCellsPerUnit);
+    return caustics.Sample(a * kWaveCellsPerUnit, b * kWaveCellsPerUnit);
 }
 
 float RoomScenery::Noise(float a, float b) const
 {
-    return noise_.Sample(a * kNoiseCellsPerUnit, b * kNoiseCellsPerUnit);
+    return noise.Sample(a * kNoiseCellsPerUnit, b * kNoiseCellsPerUnit);
 }
 
 Rgb RoomScenery::Colour(RoomSurface surface, float u, float v) const
@@ -232,7 +232,7 @@ void RoomScenery::ScatterPebbles()
                           {0.92f, 0.88f, 0.80f},
                           {0.50f, 0.47f, 0.44f},
                           {0.78f, 0.56f, 0.42f}};
-    for (int i = 0; pebbles_.size() < 110 && i < 5000; ++i) {
+    for (int i = 0; pebbles.size() < 110 && i < 5000; ++i) {
         const float x = -232 + 464 * Hash(i, 0, 31), z = -107 + 214 * Hash(i, 1, 31);
         // They lie in scattered beds rather than evenly.
         if (Hash(i, 2, 31) > Smooth(0.4f, 0.7f, Noise(0.7f * x + 50, 0.7f * z + 20)))
@@ -240,13 +240,13 @@ void RoomScenery::ScatterPebbles()
         const float size = 2.2f + 6.5f * Hash(i, 3, 31) * Hash(i, 4, 31);
         const float angle = std::numbers::pi_v<float> * Hash(i, 5, 31);
         const Rgb colour = Scale(stones[int(Hash(i, 6, 31) * 5)], 0.85f + 0.3f * Hash(i, 7, 31));
-        pebbles_.push_back({x, z, size * (0.8f + 0.3f * Hash(i, 8, 31)), size * (0.55f + 0.3f * Hash(i, 9, 31)),
-                            std::cos(angle), std::sin(angle), colour});
+        pebbles.push_back({x, z, size * (0.8f + 0.3f * Hash(i, 8, 31)), size * (0.55f + 0.3f * Hash(i, 9, 31)),
+                           std::cos(angle), std::sin(angle), colour});
     }
     // Each floor cell lists the pebbles whose stone or shadow reach into it.
-    pebbleCells_.resize(kPebbleColumns * kPebbleRows);
-    for (int i = 0; i < int(pebbles_.size()); ++i) {
-        const Pebble& p = pebbles_[size_t(i)];
+    pebbleCells.resize(kPebbleColumns * kPebbleRows);
+    for (int i = 0; i < int(pebbles.size()); ++i) {
+        const Pebble& p = pebbles[size_t(i)];
         const float reach = 2 * std::max(p.radiusX, p.radiusZ);
         const int x0 = int((p.x - reach + kHalfLength) / kPebbleCell),
                   x1 = int((p.x + reach + kHalfLength) / kPebbleCell);
@@ -254,7 +254,7 @@ void RoomScenery::ScatterPebbles()
                   z1 = int((p.z + reach + kHalfDepth) / kPebbleCell);
         for (int cz = std::max(z0, 0); cz <= std::min(z1, kPebbleRows - 1); ++cz)
             for (int cx = std::max(x0, 0); cx <= std::min(x1, kPebbleColumns - 1); ++cx)
-                pebbleCells_[size_t(cz * kPebbleColumns + cx)].push_back(i);
+                pebbleCells[size_t(cz * kPebbleColumns + cx)].push_back(i);
     }
 }
 
@@ -262,12 +262,12 @@ Rgb RoomScenery::WithPebbles(Rgb sand, float x, float z) const
 {
     const int cx = std::clamp(int((x + kHalfLength) / kPebbleCell), 0, kPebbleColumns - 1);
     const int cz = std::clamp(int((z + kHalfDepth) / kPebbleCell), 0, kPebbleRows - 1);
-    const std::vector<int>& here = pebbleCells_[size_t(cz * kPebbleColumns + cx)];
+    const std::vector<int>& here = pebbleCells[size_t(cz * kPebbleColumns + cx)];
     // Light from above and from the north-west: shadows fall south-east.
     const float lx = -0.35f, ly = 0.82f, lz = 0.45f;
     float shade = 1;
     for (int i : here) {
-        const Pebble& p = pebbles_[size_t(i)];
+        const Pebble& p = pebbles[size_t(i)];
         const float dx = x - p.x - 0.45f * p.radiusX, dz = z - p.z + 0.45f * p.radiusX;
         const float a = (dx * p.cosAngle + dz * p.sinAngle) / (1.2f * p.radiusX);
         const float b = (-dx * p.sinAngle + dz * p.cosAngle) / (1.2f * p.radiusZ);
@@ -275,7 +275,7 @@ Rgb RoomScenery::WithPebbles(Rgb sand, float x, float z) const
     }
     Rgb c = Scale(sand, shade);
     for (int i : here) {
-        const Pebble& p = pebbles_[size_t(i)];
+        const Pebble& p = pebbles[size_t(i)];
         const float dx = x - p.x, dz = z - p.z;
         const float a = (dx * p.cosAngle + dz * p.sinAngle) / p.radiusX;
         const float b = (-dx * p.sinAngle + dz * p.cosAngle) / p.radiusZ;
@@ -309,9 +309,9 @@ Rgb RoomScenery::Ceiling(float x, float z) const
 {
     // The surface's slope and curvature from the same waves that make the caustics.
     const float cx = x * kWaveCellsPerUnit, cz = z * kWaveCellsPerUnit;
-    const float centre = waves_.Sample(cx, cz);
-    const float east = waves_.Sample(cx + 2, cz), west = waves_.Sample(cx - 2, cz);
-    const float north = waves_.Sample(cx, cz + 2), south = waves_.Sample(cx, cz - 2);
+    const float centre = waves.Sample(cx, cz);
+    const float east = waves.Sample(cx + 2, cz), west = waves.Sample(cx - 2, cz);
+    const float north = waves.Sample(cx, cz + 2), south = waves.Sample(cx, cz - 2);
     const float gx = (east - west) / 4, gz = (north - south) / 4;
     const float curve = east + west + north + south - 4 * centre;
 

@@ -44,9 +44,9 @@ private:
     float Noise(float a, float b) const;
     void ScatterPebbles();
 
-    PeriodicField waves_;
-    PeriodicField caustics_;
-    PeriodicField noise_;
-    std::vector<Pebble> pebbles_;
-    std::vector<std::vector<int>> pebbleCells_;  // pebble indices by floor cell
+    PeriodicField waves;
+    PeriodicField caustics;
+    PeriodicField noise;
+    std::vector<Pebble> pebbles;
+    std::vector<std::vector<int>> pebbleCells;  // pebble indices by floor cell
 };

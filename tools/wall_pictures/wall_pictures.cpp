@@ -8,9 +8,7 @@
 #include <string>
 #include <vector>
 
-// jpeglib.h needs FILE declared first.
-#include <jpeglib.h>
-
+#include "jpeg_writer.h"
 #include "room_scenery.h"
 
 namespace {
@@ -39,37 +37,19 @@ uint8_t Dithered(float value, int x, int y, int channel)
 
 bool WritePicture(const RoomScenery& scenery, const Picture& picture, const std::string& path)
 {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr jerr{};
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_compress(&cinfo);
-    jpeg_stdio_dest(&cinfo, file);
-    cinfo.image_width = JDIMENSION(picture.width);
-    cinfo.image_height = JDIMENSION(picture.height);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    // Telephoto shots magnify the pictures several times: blocks must not show.
-    jpeg_set_quality(&cinfo, 94, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<uint8_t> row(size_t(picture.width) * 3);
+    std::vector<uint8_t> rgb(size_t(picture.width) * size_t(picture.height) * 3);
     for (int y = 0; y < picture.height; ++y) {
         const float v = (float(y) + 0.5f) / float(picture.height);
+        uint8_t* row = rgb.data() + size_t(y) * size_t(picture.width) * 3;
         for (int x = 0; x < picture.width; ++x) {
             const Rgb c = scenery.Colour(picture.surface, (float(x) + 0.5f) / float(picture.width), v);
             row[size_t(x) * 3] = Dithered(c.r, x, y, 0);
             row[size_t(x) * 3 + 1] = Dithered(c.g, x, y, 1);
             row[size_t(x) * 3 + 2] = Dithered(c.b, x, y, 2);
         }
-        JSAMPROW rows[] = {row.data()};
-        jpeg_write_scanlines(&cinfo, rows, 1);
     }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    return std::fclose(file) == 0;
+    // Telephoto shots magnify the pictures several times: blocks must not show.
+    return WriteJpeg(path, picture.width, picture.height, rgb, 94);
 }
 
 }  // namespace

@@ -12,18 +12,18 @@
 class D3D9CubeTexture final : public ComObject<IDirect3DCubeTexture9>, public DeviceChild {
 public:
     // Arguments are checked by the device.
-    D3D9CubeTexture(D3D9Device* device, UINT edgeLength, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool);
+    D3D9CubeTexture(D3D9Device* device, UINT edgeLength, UINT levelCount, DWORD usage, D3DFORMAT format, D3DPOOL pool);
     ~D3D9CubeTexture() override;
 
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_CUBETEXTURE; }
-    DWORD GetLevelCount() override { return levels_; }
+    DWORD GetLevelCount() override { return levels; }
     HRESULT GetLevelDesc(UINT Level, D3DSURFACE_DESC* pDesc) override;
     HRESULT GetCubeMapSurface(D3DCUBEMAP_FACES FaceType, UINT Level, IDirect3DSurface9** ppCubeMapSurface) override;
 
-    unsigned GlName() const { return glName_; }
+    unsigned GlName() const { return glName; }
 
 private:
-    UINT levels_;
-    unsigned glName_;
-    std::vector<std::unique_ptr<D3D9Surface>> surfaces_;  // face-major: face * levels + level
+    UINT levels;
+    unsigned glName;
+    std::vector<std::unique_ptr<D3D9Surface>> surfaces;  // face-major: face * levels + level
 };

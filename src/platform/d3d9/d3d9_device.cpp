@@ -79,9 +79,9 @@ HRESULT D3D9Device::Create(D3D9Object* d3d, UINT adapter, D3DDEVTYPE type, HWND 
         return hr;
     hr = created->ValidatePresentParameters(params, LogLevel::Debug);
     if (SUCCEEDED(hr)) {
-        created->backend_ = GlBackend::Create(window);
-        hr = created->backend_ ? created->ApplyPresentParameters(*params, LogLevel::Debug)
-                               : Refuse(D3DERR_NOTAVAILABLE, __func__, "no OpenGL context for the window");
+        created->backend = GlBackend::Create(window);
+        hr = created->backend ? created->ApplyPresentParameters(*params, LogLevel::Debug)
+                              : Refuse(D3DERR_NOTAVAILABLE, __func__, "no OpenGL context for the window");
     }
     if (FAILED(hr)) {
         created->Release();
@@ -91,24 +91,25 @@ HRESULT D3D9Device::Create(D3D9Object* d3d, UINT adapter, D3DDEVTYPE type, HWND 
     return D3D_OK;
 }
 
-D3D9Device::D3D9Device(D3D9Object* d3d, UINT adapter, D3DDEVTYPE type, DWORD behaviour, SDL_Window* window)
-    : d3d_(d3d), adapter_(adapter), type_(type), behaviour_(behaviour), window_(window)
+D3D9Device::D3D9Device(D3D9Object* creator, UINT adapterIndex, D3DDEVTYPE type, DWORD behaviourFlags,
+                       SDL_Window* deviceWindow)
+    : d3d(creator), adapter(adapterIndex), deviceType(type), behaviour(behaviourFlags), window(deviceWindow)
 {
-    d3d_->AddRef();
-    SetDefaultDeviceState(&state_, false, 0, 0);
+    d3d->AddRef();
+    SetDefaultDeviceState(&state, false, 0, 0);
     SDL_AddEventWatch(WatchWindowEvents, this);
 }
 
 D3D9Device::~D3D9Device()
 {
     SDL_DelEventWatch(WatchWindowEvents, this);
-    if (backend_) {
+    if (backend) {
         ReleaseOwnSurfaces();
-        backend_.reset();
+        backend.reset();
     }
-    if (fullScreen_)
-        SDL_SetWindowFullscreen(window_, 0);  // back to the desktop's mode
-    d3d_->Release();
+    if (fullScreen)
+        SDL_SetWindowFullscreen(window, 0);  // back to the desktop's mode
+    d3d->Release();
 }
 
 HRESULT D3D9Device::ValidatePresentParameters(D3DPRESENT_PARAMETERS* p, LogLevel level) const
@@ -137,7 +138,7 @@ HRESULT D3D9Device::ValidatePresentParameters(D3DPRESENT_PARAMETERS* p, LogLevel
         // A zero size takes the window's.
         int width = 0;
         int height = 0;
-        SDL_GL_GetDrawableSize(window_, &width, &height);
+        SDL_GL_GetDrawableSize(window, &width, &height);
         if (p->BackBufferWidth == 0)
             p->BackBufferWidth = width > 0 ? static_cast<UINT>(width) : 1;
         if (p->BackBufferHeight == 0)
@@ -156,16 +157,16 @@ HRESULT D3D9Device::ValidatePresentParameters(D3DPRESENT_PARAMETERS* p, LogLevel
                           "PresentationInterval is not one of the D3DPRESENT_INTERVAL values", level);
         }
         SDL_DisplayMode mode;
-        if (!d3d_->FindMode(adapter_, p->BackBufferWidth, p->BackBufferHeight, p->FullScreen_RefreshRateInHz,
-                            d3d_->DisplayFormat(adapter_), &mode))
+        if (!d3d->FindMode(adapter, p->BackBufferWidth, p->BackBufferHeight, p->FullScreen_RefreshRateInHz,
+                           d3d->DisplayFormat(adapter), &mode))
             return Refuse(D3DERR_INVALIDCALL, __func__,
                           "no full-screen mode of that size and refresh in the desktop's format", level);
     }
-    if (!IsRenderTargetFormat(p->BackBufferFormat) || p->BackBufferWidth > d3d_->MaxTextureSize() ||
-        p->BackBufferHeight > d3d_->MaxTextureSize())
+    if (!IsRenderTargetFormat(p->BackBufferFormat) || p->BackBufferWidth > d3d->MaxTextureSize() ||
+        p->BackBufferHeight > d3d->MaxTextureSize())
         return Refuse(D3DERR_INVALIDCALL, __func__,
-                      "!IsRenderTargetFormat(p->BackBufferFormat) || p->BackBufferWidth > d3d_->MaxTextureSize() || "
-                      "p->BackBufferHeight > d3d_->MaxTextureSize()",
+                      "!IsRenderTargetFormat(p->BackBufferFormat) || p->BackBufferWidth > d3d->MaxTextureSize() || "
+                      "p->BackBufferHeight > d3d->MaxTextureSize()",
                       level);
     if (p->BackBufferCount == 0)
         p->BackBufferCount = 1;
@@ -178,63 +179,61 @@ HRESULT D3D9Device::ApplyPresentParameters(const D3DPRESENT_PARAMETERS& p, LogLe
     if (!p.Windowed) {
         SDL_DisplayMode mode;
         SDL_DisplayMode desktop;
-        const int display = static_cast<int>(adapter_);
-        d3d_->FindMode(adapter_, p.BackBufferWidth, p.BackBufferHeight, p.FullScreen_RefreshRateInHz,
-                       d3d_->DisplayFormat(adapter_), &mode);
+        const int display = static_cast<int>(adapter);
+        d3d->FindMode(adapter, p.BackBufferWidth, p.BackBufferHeight, p.FullScreen_RefreshRateInHz,
+                      d3d->DisplayFormat(adapter), &mode);
         SDL_GetDesktopDisplayMode(display, &desktop);
-        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
-                              SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
         // Change the display's mode only where the chosen one differs from the desktop's.
         const bool desktopMode =
             mode.w == desktop.w && mode.h == desktop.h && mode.refresh_rate == desktop.refresh_rate;
         int failed = 0;
         if (desktopMode) {
-            failed = SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+            failed = SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
         } else {
-            failed =
-                SDL_SetWindowDisplayMode(window_, &mode) || SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN);
+            failed = SDL_SetWindowDisplayMode(window, &mode) || SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN);
         }
         if (failed)
             return Refuse(D3DERR_NOTAVAILABLE, __func__, SDL_GetError(), level);
-        fullScreen_ = true;
-    } else if (fullScreen_) {
-        LeaveFullScreen(window_);
-        fullScreen_ = false;
+        fullScreen = true;
+    } else if (fullScreen) {
+        LeaveFullScreen(window);
+        fullScreen = false;
     }
 
-    backBuffer_ = std::make_unique<D3D9Surface>(
+    backBuffer = std::make_unique<D3D9Surface>(
         this,
         SurfaceDesc(p.BackBufferFormat, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, p.BackBufferWidth, p.BackBufferHeight),
         GlTarget{});
     if (p.EnableAutoDepthStencil) {
-        autoDepth_ = std::make_unique<D3D9Surface>(this,
-                                                   SurfaceDesc(p.AutoDepthStencilFormat, D3DUSAGE_DEPTHSTENCIL,
-                                                               D3DPOOL_DEFAULT, p.BackBufferWidth, p.BackBufferHeight),
-                                                   GlTarget{});
+        autoDepth = std::make_unique<D3D9Surface>(this,
+                                                  SurfaceDesc(p.AutoDepthStencilFormat, D3DUSAGE_DEPTHSTENCIL,
+                                                              D3DPOOL_DEFAULT, p.BackBufferWidth, p.BackBufferHeight),
+                                                  GlTarget{});
     }
-    params_ = p;
+    params = p;
     PlaceOwnSurfaces(WindowHoldsOwnSurfaces());
-    renderTarget_ = backBuffer_.get();
-    depthStencil_ = autoDepth_.get();
-    SetDefaultDeviceState(&state_, p.EnableAutoDepthStencil != FALSE, p.BackBufferWidth, p.BackBufferHeight);
-    dirty_ = kDirtyAll;
+    renderTarget = backBuffer.get();
+    depthStencil = autoDepth.get();
+    SetDefaultDeviceState(&state, p.EnableAutoDepthStencil != FALSE, p.BackBufferWidth, p.BackBufferHeight);
+    dirty = kDirtyAll;
 
     const UINT interval = IntervalCount(p.PresentationInterval);
-    vsync_ = backend_->SetSwapInterval(static_cast<int>(interval));
-    lastPresent_ = std::chrono::steady_clock::now();
-    inScene_ = false;
-    status_ = Status::Operational;
+    vsync = backend->SetSwapInterval(static_cast<int>(interval));
+    lastPresent = std::chrono::steady_clock::now();
+    inScene = false;
+    status = Status::Operational;
     return D3D_OK;
 }
 
 void D3D9Device::ReleaseOwnSurfaces()
 {
-    for (std::unique_ptr<D3D9Surface>* surface : {&backBuffer_, &autoDepth_}) {
+    for (std::unique_ptr<D3D9Surface>* surface : {&backBuffer, &autoDepth}) {
         if (!*surface)
             continue;
         Forget(surface->get());
         if ((*surface)->Target().kind == GlTarget::Kind::Renderbuffer)
-            backend_->DeleteRenderbuffer((*surface)->Target().name);
+            backend->DeleteRenderbuffer((*surface)->Target().name);
         surface->reset();
     }
 }
@@ -243,10 +242,10 @@ bool D3D9Device::WindowHoldsOwnSurfaces() const
 {
     // After a present the back buffer of a DISCARD swap chain holds nothing
     // worth keeping, which is all that the window's own buffers promise.
-    const D3DPRESENT_PARAMETERS& p = params_;
+    const D3DPRESENT_PARAMETERS& p = params;
     return p.SwapEffect == D3DSWAPEFFECT_DISCARD &&
-           backend_->WindowFits(p.BackBufferWidth, p.BackBufferHeight,
-                                p.EnableAutoDepthStencil ? p.AutoDepthStencilFormat : D3DFMT_UNKNOWN);
+           backend->WindowFits(p.BackBufferWidth, p.BackBufferHeight,
+                               p.EnableAutoDepthStencil ? p.AutoDepthStencilFormat : D3DFMT_UNKNOWN);
 }
 
 // The back buffer and its depth surface are drawn straight into the window's
@@ -255,35 +254,35 @@ bool D3D9Device::WindowHoldsOwnSurfaces() const
 void D3D9Device::PlaceOwnSurfaces(bool inWindow)
 {
     const GlTarget::Kind kind = inWindow ? GlTarget::Kind::Window : GlTarget::Kind::Renderbuffer;
-    if (backBuffer_->Target().kind == kind)
+    if (backBuffer->Target().kind == kind)
         return;
-    const D3DPRESENT_PARAMETERS& p = params_;
+    const D3DPRESENT_PARAMETERS& p = params;
     const bool stencil = p.AutoDepthStencilFormat == D3DFMT_D24S8;
     if (inWindow) {
-        if (backBuffer_->Target().kind == GlTarget::Kind::Renderbuffer) {
-            backend_->DeleteRenderbuffer(backBuffer_->Target().name);
-            if (autoDepth_)
-                backend_->DeleteRenderbuffer(autoDepth_->Target().name);
+        if (backBuffer->Target().kind == GlTarget::Kind::Renderbuffer) {
+            backend->DeleteRenderbuffer(backBuffer->Target().name);
+            if (autoDepth)
+                backend->DeleteRenderbuffer(autoDepth->Target().name);
         }
-        backBuffer_->Retarget({kind, 0, 0, 0, false});
-        if (autoDepth_)
-            autoDepth_->Retarget({kind, 0, 0, 0, stencil});
+        backBuffer->Retarget({kind, 0, 0, 0, false});
+        if (autoDepth)
+            autoDepth->Retarget({kind, 0, 0, 0, stencil});
         return;
     }
     // Leaving the window in the middle of a frame keeps what was drawn so far;
     // the depth buffer is copied into one of the window's depth layout.
-    const bool leaving = backBuffer_->Target().kind == GlTarget::Kind::Window;
-    backBuffer_->Retarget(
-        {kind, backend_->CreateRenderbuffer(p.BackBufferFormat, p.BackBufferWidth, p.BackBufferHeight), 0, 0, false});
-    if (autoDepth_)
-        autoDepth_->Retarget(
+    const bool leaving = backBuffer->Target().kind == GlTarget::Kind::Window;
+    backBuffer->Retarget(
+        {kind, backend->CreateRenderbuffer(p.BackBufferFormat, p.BackBufferWidth, p.BackBufferHeight), 0, 0, false});
+    if (autoDepth)
+        autoDepth->Retarget(
             {kind,
-             leaving ? backend_->CreateWindowDepthRenderbuffer(p.BackBufferWidth, p.BackBufferHeight)
-                     : backend_->CreateRenderbuffer(p.AutoDepthStencilFormat, p.BackBufferWidth, p.BackBufferHeight),
+             leaving ? backend->CreateWindowDepthRenderbuffer(p.BackBufferWidth, p.BackBufferHeight)
+                     : backend->CreateRenderbuffer(p.AutoDepthStencilFormat, p.BackBufferWidth, p.BackBufferHeight),
              0, 0, stencil});
     if (leaving)
-        backend_->CopyWindowTo(backBuffer_->Target(), autoDepth_ ? autoDepth_->Target() : GlTarget{}, p.BackBufferWidth,
-                               p.BackBufferHeight);
+        backend->CopyWindowTo(backBuffer->Target(), autoDepth ? autoDepth->Target() : GlTarget{}, p.BackBufferWidth,
+                              p.BackBufferHeight);
 }
 
 void D3D9Device::BindTargets()
@@ -291,30 +290,30 @@ void D3D9Device::BindTargets()
     auto kindOf = [](const D3D9Surface* surface) { return surface ? surface->Target().kind : GlTarget::Kind::None; };
     // GL cannot pair the window's buffers with any other: such a pair moves
     // the device's own surfaces out of the window until the next present.
-    const GlTarget::Kind colour = kindOf(renderTarget_);
-    const GlTarget::Kind depth = kindOf(depthStencil_);
+    const GlTarget::Kind colour = kindOf(renderTarget);
+    const GlTarget::Kind depth = kindOf(depthStencil);
     if (colour != GlTarget::Kind::None && depth != GlTarget::Kind::None &&
         (colour == GlTarget::Kind::Window) != (depth == GlTarget::Kind::Window))
         PlaceOwnSurfaces(false);
-    backend_->SetTargets(renderTarget_ ? renderTarget_->Target() : GlTarget{},
-                         depthStencil_ ? depthStencil_->Target() : GlTarget{});
+    backend->SetTargets(renderTarget ? renderTarget->Target() : GlTarget{},
+                        depthStencil ? depthStencil->Target() : GlTarget{});
 }
 
 // ---- Cooperative level, reset, present ----------------------------------------------
 
 void D3D9Device::CheckForLoss()
 {
-    if (!fullScreen_ || status_ != Status::Operational)
+    if (!fullScreen || status != Status::Operational)
         return;
     // Full screen loses the device when the window is minimised or the mode changes under it.
     SDL_DisplayMode current;
-    const bool minimised = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
-    const bool modeChanged = SDL_GetCurrentDisplayMode(static_cast<int>(adapter_), &current) == 0 &&
-                             (static_cast<UINT>(current.w) != params_.BackBufferWidth ||
-                              static_cast<UINT>(current.h) != params_.BackBufferHeight);
+    const bool minimised = (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) != 0;
+    const bool modeChanged = SDL_GetCurrentDisplayMode(static_cast<int>(adapter), &current) == 0 &&
+                             (static_cast<UINT>(current.w) != params.BackBufferWidth ||
+                              static_cast<UINT>(current.h) != params.BackBufferHeight);
     if (minimised || modeChanged) {
-        status_ = Status::Lost;
-        lossReported_ = false;
+        status = Status::Lost;
+        lossReported = false;
     }
 }
 
@@ -325,22 +324,22 @@ int D3D9Device::WatchWindowEvents(void* device, SDL_Event* event)
 {
     auto* self = static_cast<D3D9Device*>(device);
     if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_MINIMIZED &&
-        event->window.windowID == SDL_GetWindowID(self->window_) && self->fullScreen_ &&
-        self->status_ == Status::Operational)
+        event->window.windowID == SDL_GetWindowID(self->window) && self->fullScreen &&
+        self->status == Status::Operational)
         self->ForceLoss();
     return 1;
 }
 
 void D3D9Device::ForceLoss()
 {
-    status_ = Status::Lost;
-    lossReported_ = false;
+    status = Status::Lost;
+    lossReported = false;
 }
 
 HRESULT D3D9Device::TestCooperativeLevel()
 {
     CheckForLoss();
-    switch (status_) {
+    switch (status) {
     case Status::Operational:
         return D3D_OK;
     case Status::NotReset:
@@ -348,39 +347,39 @@ HRESULT D3D9Device::TestCooperativeLevel()
     case Status::Lost:
         break;
     }
-    const bool stillAway = fullScreen_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
-    if (lossReported_ && !stillAway) {
-        status_ = Status::NotReset;
+    const bool stillAway = fullScreen && (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) != 0;
+    if (lossReported && !stillAway) {
+        status = Status::NotReset;
         return D3DERR_DEVICENOTRESET;
     }
-    lossReported_ = true;
+    lossReported = true;
     return D3DERR_DEVICELOST;
 }
 
 HRESULT D3D9Device::Reset(D3DPRESENT_PARAMETERS* pPresentationParameters)
 {
-    if (!pPresentationParameters || recording_)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "!pPresentationParameters || recording_", LogLevel::Always);
-    if (status_ == Status::Lost && TestCooperativeLevel() == D3DERR_DEVICELOST)
+    if (!pPresentationParameters || recording)
+        return Refuse(D3DERR_INVALIDCALL, __func__, "!pPresentationParameters || recording", LogLevel::Always);
+    if (status == Status::Lost && TestCooperativeLevel() == D3DERR_DEVICELOST)
         return D3DERR_DEVICELOST;
     // Everything in the default pool, and every reference to the device's own
     // surfaces, must be gone first; a refused reset leaves the device waiting for one.
     const bool surfacesHeld =
-        (backBuffer_ && backBuffer_->HeldByApplication() > 0) || (autoDepth_ && autoDepth_->HeldByApplication() > 0);
-    if (resetBlockers_ > 0 || surfacesHeld) {
-        status_ = Status::NotReset;
-        return Refuse(D3DERR_INVALIDCALL, __func__, "resetBlockers_ > 0 || surfacesHeld", LogLevel::Always);
+        (backBuffer && backBuffer->HeldByApplication() > 0) || (autoDepth && autoDepth->HeldByApplication() > 0);
+    if (resetBlockers > 0 || surfacesHeld) {
+        status = Status::NotReset;
+        return Refuse(D3DERR_INVALIDCALL, __func__, "resetBlockers > 0 || surfacesHeld", LogLevel::Always);
     }
-    D3DPRESENT_PARAMETERS params = *pPresentationParameters;
+    D3DPRESENT_PARAMETERS requested = *pPresentationParameters;
     // A refused reset leaves the program without a device: always say why.
-    HRESULT hr = ValidatePresentParameters(&params, LogLevel::Always);
+    HRESULT hr = ValidatePresentParameters(&requested, LogLevel::Always);
     if (SUCCEEDED(hr))
-        hr = ApplyPresentParameters(params, LogLevel::Always);
+        hr = ApplyPresentParameters(requested, LogLevel::Always);
     if (FAILED(hr)) {
-        status_ = Status::NotReset;
+        status = Status::NotReset;
         return hr;
     }
-    *pPresentationParameters = params;
+    *pPresentationParameters = requested;
     return D3D_OK;
 }
 
@@ -388,40 +387,40 @@ void D3D9Device::PaceTo(UINT interval)
 {
     const auto now = std::chrono::steady_clock::now();
     const UINT count = IntervalCount(interval);
-    if (count == 0 || vsync_) {
-        lastPresent_ = now;
+    if (count == 0 || vsync) {
+        lastPresent = now;
         return;
     }
     // No vsync from the driver: wait out the refresh periods ourselves.
     const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<double>(static_cast<double>(count) / d3d_->PacingRate(adapter_)));
-    const auto next = lastPresent_ + period;
+        std::chrono::duration<double>(static_cast<double>(count) / d3d->PacingRate(adapter)));
+    const auto next = lastPresent + period;
     if (now < next) {
         std::this_thread::sleep_until(next);
-        lastPresent_ = next;
+        lastPresent = next;
     } else {
-        lastPresent_ = now;
+        lastPresent = now;
     }
 }
 
 HRESULT D3D9Device::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindowOverride,
                             const RGNDATA* pDirtyRegion)
 {
-    if (pSourceRect || pDestRect || hDestWindowOverride || pDirtyRegion || inScene_)
+    if (pSourceRect || pDestRect || hDestWindowOverride || pDirtyRegion || inScene)
         return Refuse(D3DERR_INVALIDCALL, __func__,
-                      "pSourceRect || pDestRect || hDestWindowOverride || pDirtyRegion || inScene_");
+                      "pSourceRect || pDestRect || hDestWindowOverride || pDirtyRegion || inScene");
     CheckForLoss();
-    if (status_ != Status::Operational)
+    if (status != Status::Operational)
         return D3DERR_DEVICELOST;
-    backend_->PresentToWindow(window_, backBuffer_->Target(), params_.BackBufferWidth, params_.BackBufferHeight);
+    backend->PresentToWindow(window, backBuffer->Target(), params.BackBufferWidth, params.BackBufferHeight);
     PlaceOwnSurfaces(WindowHoldsOwnSurfaces());
-    PaceTo(params_.PresentationInterval);
+    PaceTo(params.PresentationInterval);
     return D3D_OK;
 }
 
 HRESULT D3D9Device::GetDeviceCaps(D3DCAPS9* pCaps)
 {
-    return d3d_->GetDeviceCaps(adapter_, type_, pCaps);
+    return d3d->GetDeviceCaps(adapter, deviceType, pCaps);
 }
 
 void D3D9Device::SetCursorPosition(int X, int Y, DWORD)
@@ -435,8 +434,8 @@ HRESULT D3D9Device::GetBackBuffer(UINT iSwapChain, UINT iBackBuffer, D3DBACKBUFF
     if (!ppBackBuffer || iSwapChain != 0 || iBackBuffer != 0 || Type != D3DBACKBUFFER_TYPE_MONO)
         return Refuse(D3DERR_INVALIDCALL, __func__,
                       "!ppBackBuffer || iSwapChain != 0 || iBackBuffer != 0 || Type != D3DBACKBUFFER_TYPE_MONO");
-    backBuffer_->AddRef();
-    *ppBackBuffer = backBuffer_.get();
+    backBuffer->AddRef();
+    *ppBackBuffer = backBuffer.get();
     return D3D_OK;
 }
 
@@ -448,16 +447,16 @@ HRESULT D3D9Device::CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Us
     if (!ppTexture)
         return Refuse(D3DERR_INVALIDCALL, __func__, "!ppTexture");
     *ppTexture = nullptr;
-    const UINT maxSize = d3d_->MaxTextureSize();
+    const UINT maxSize = d3d->MaxTextureSize();
     if (pSharedHandle || Width == 0 || Height == 0 || Width > maxSize || Height > maxSize)
         return Refuse(D3DERR_INVALIDCALL, __func__,
                       "pSharedHandle || Width == 0 || Height == 0 || Width > maxSize || Height > maxSize");
     if (Usage & ~(D3DUSAGE_RENDERTARGET | D3DUSAGE_DYNAMIC))
         return Refuse(D3DERR_INVALIDCALL, __func__, "Usage & ~(D3DUSAGE_RENDERTARGET | D3DUSAGE_DYNAMIC)");
-    const bool renderTarget = (Usage & D3DUSAGE_RENDERTARGET) != 0;
-    if (renderTarget ? !IsRenderTargetFormat(Format) : !IsTextureFormat(Format))
+    const bool isRenderTarget = (Usage & D3DUSAGE_RENDERTARGET) != 0;
+    if (isRenderTarget ? !IsRenderTargetFormat(Format) : !IsTextureFormat(Format))
         return Refuse(D3DERR_INVALIDCALL, __func__,
-                      "renderTarget ? !IsRenderTargetFormat(Format) : !IsTextureFormat(Format)");
+                      "isRenderTarget ? !IsRenderTargetFormat(Format) : !IsTextureFormat(Format)");
     if (Pool != D3DPOOL_DEFAULT && (Pool != D3DPOOL_MANAGED || Usage != 0))
         return Refuse(D3DERR_INVALIDCALL, __func__,
                       "Pool != D3DPOOL_DEFAULT && (Pool != D3DPOOL_MANAGED || Usage != 0)");
@@ -483,17 +482,17 @@ HRESULT D3D9Device::CreateCubeTexture(UINT EdgeLength, UINT Levels, DWORD Usage,
     if (!ppCubeTexture)
         return Refuse(D3DERR_INVALIDCALL, __func__, "!ppCubeTexture");
     *ppCubeTexture = nullptr;
-    if (pSharedHandle || EdgeLength == 0 || EdgeLength > d3d_->MaxTextureSize())
+    if (pSharedHandle || EdgeLength == 0 || EdgeLength > d3d->MaxTextureSize())
         return Refuse(D3DERR_INVALIDCALL, __func__,
-                      "pSharedHandle || EdgeLength == 0 || EdgeLength > d3d_->MaxTextureSize()");
+                      "pSharedHandle || EdgeLength == 0 || EdgeLength > d3d->MaxTextureSize()");
     if ((Usage & ~D3DUSAGE_RENDERTARGET) || (Pool != D3DPOOL_DEFAULT && Pool != D3DPOOL_MANAGED))
         return Refuse(D3DERR_INVALIDCALL, __func__,
                       "(Usage & ~D3DUSAGE_RENDERTARGET) || (Pool != D3DPOOL_DEFAULT && Pool != D3DPOOL_MANAGED)");
-    const bool renderTarget = (Usage & D3DUSAGE_RENDERTARGET) != 0;
-    if (renderTarget ? (Pool != D3DPOOL_DEFAULT || !IsRenderTargetFormat(Format)) : !IsTextureFormat(Format))
+    const bool isRenderTarget = (Usage & D3DUSAGE_RENDERTARGET) != 0;
+    if (isRenderTarget ? (Pool != D3DPOOL_DEFAULT || !IsRenderTargetFormat(Format)) : !IsTextureFormat(Format))
         return Refuse(
             D3DERR_INVALIDCALL, __func__,
-            "renderTarget ? (Pool != D3DPOOL_DEFAULT || !IsRenderTargetFormat(Format)) : !IsTextureFormat(Format)");
+            "isRenderTarget ? (Pool != D3DPOOL_DEFAULT || !IsRenderTargetFormat(Format)) : !IsTextureFormat(Format)");
     const UINT fullChain = FullMipChainLength(EdgeLength, EdgeLength);
     if (Levels > fullChain)
         return Refuse(D3DERR_INVALIDCALL, __func__, "Levels > fullChain");
@@ -532,7 +531,7 @@ HRESULT D3D9Device::CreateDepthStencilSurface(UINT Width, UINT Height, D3DFORMAT
     if (!ppSurface)
         return Refuse(D3DERR_INVALIDCALL, __func__, "!ppSurface");
     *ppSurface = nullptr;
-    const UINT maxSize = d3d_->MaxTextureSize();
+    const UINT maxSize = d3d->MaxTextureSize();
     if (pSharedHandle || Width == 0 || Height == 0 || Width > maxSize || Height > maxSize ||
         !IsDepthStencilFormat(Format) || MultiSample != D3DMULTISAMPLE_NONE)
         return Refuse(D3DERR_INVALIDCALL, __func__,
@@ -556,39 +555,39 @@ D3D9Surface* D3D9Device::SurfaceOf(IDirect3DSurface9* surface) const
 
 void D3D9Device::Forget(IDirect3DBaseTexture9* texture)
 {
-    auto clear = [texture](DeviceState& state) {
-        for (IDirect3DBaseTexture9*& bound : state.textures)
+    auto clear = [texture](DeviceState& mirror) {
+        for (IDirect3DBaseTexture9*& bound : mirror.textures)
             if (bound == texture)
                 bound = nullptr;
     };
-    dirty_ |= kDirtyProgram;
-    clear(state_);
-    for (D3D9StateBlock* block : stateBlocks_)
+    dirty |= kDirtyProgram;
+    clear(state);
+    for (D3D9StateBlock* block : stateBlocks)
         clear(block->State());
 }
 
 void D3D9Device::Forget(D3D9VertexBuffer* buffer)
 {
-    auto clear = [buffer](DeviceState& state) {
-        if (state.streamSource == buffer)
-            state.streamSource = nullptr;
+    auto clear = [buffer](DeviceState& mirror) {
+        if (mirror.streamSource == buffer)
+            mirror.streamSource = nullptr;
     };
-    clear(state_);
-    for (D3D9StateBlock* block : stateBlocks_)
+    clear(state);
+    for (D3D9StateBlock* block : stateBlocks)
         clear(block->State());
 }
 
 void D3D9Device::Forget(D3D9Surface* surface)
 {
-    if (renderTarget_ == surface)
-        renderTarget_ = nullptr;
-    if (depthStencil_ == surface)
-        depthStencil_ = nullptr;
+    if (renderTarget == surface)
+        renderTarget = nullptr;
+    if (depthStencil == surface)
+        depthStencil = nullptr;
 }
 
 void D3D9Device::Untrack(D3D9StateBlock* block)
 {
-    stateBlocks_.erase(block);
+    stateBlocks.erase(block);
 }
 
 // ---- Targets and viewport -----------------------------------------------------------
@@ -599,10 +598,10 @@ HRESULT D3D9Device::SetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9* 
     if (RenderTargetIndex != 0 || !surface || !(surface->Desc().Usage & D3DUSAGE_RENDERTARGET))
         return Refuse(D3DERR_INVALIDCALL, __func__,
                       "RenderTargetIndex != 0 || !surface || !(surface->Desc().Usage & D3DUSAGE_RENDERTARGET)");
-    renderTarget_ = surface;
+    renderTarget = surface;
     // As in Direct3D 9, a new target brings a viewport covering all of it.
-    state_.viewport = {0, 0, surface->Desc().Width, surface->Desc().Height, 0.0f, 1.0f};
-    dirty_ |= kDirtyConstants;
+    state.viewport = {0, 0, surface->Desc().Width, surface->Desc().Height, 0.0f, 1.0f};
+    dirty |= kDirtyConstants;
     return D3D_OK;
 }
 
@@ -611,9 +610,9 @@ HRESULT D3D9Device::GetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9**
     if (RenderTargetIndex != 0 || !ppRenderTarget)
         return Refuse(D3DERR_INVALIDCALL, __func__, "RenderTargetIndex != 0 || !ppRenderTarget");
     *ppRenderTarget = nullptr;
-    if (!renderTarget_)
+    if (!renderTarget)
         return D3DERR_NOTFOUND;
-    *ppRenderTarget = renderTarget_->Public();
+    *ppRenderTarget = renderTarget->Public();
     (*ppRenderTarget)->AddRef();
     return D3D_OK;
 }
@@ -621,13 +620,13 @@ HRESULT D3D9Device::GetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9**
 HRESULT D3D9Device::SetDepthStencilSurface(IDirect3DSurface9* pNewZStencil)
 {
     if (!pNewZStencil) {
-        depthStencil_ = nullptr;
+        depthStencil = nullptr;
         return D3D_OK;
     }
     D3D9Surface* surface = SurfaceOf(pNewZStencil);
     if (!surface || !(surface->Desc().Usage & D3DUSAGE_DEPTHSTENCIL))
         return Refuse(D3DERR_INVALIDCALL, __func__, "!surface || !(surface->Desc().Usage & D3DUSAGE_DEPTHSTENCIL)");
-    depthStencil_ = surface;
+    depthStencil = surface;
     return D3D_OK;
 }
 
@@ -636,18 +635,18 @@ HRESULT D3D9Device::GetDepthStencilSurface(IDirect3DSurface9** ppZStencilSurface
     if (!ppZStencilSurface)
         return Refuse(D3DERR_INVALIDCALL, __func__, "!ppZStencilSurface");
     *ppZStencilSurface = nullptr;
-    if (!depthStencil_)
+    if (!depthStencil)
         return D3DERR_NOTFOUND;
-    *ppZStencilSurface = depthStencil_->Public();
+    *ppZStencilSurface = depthStencil->Public();
     (*ppZStencilSurface)->AddRef();
     return D3D_OK;
 }
 
 HRESULT D3D9Device::SetViewport(const D3DVIEWPORT9* pViewport)
 {
-    if (!pViewport || !renderTarget_)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "!pViewport || !renderTarget_");
-    const D3DSURFACE_DESC& target = renderTarget_->Desc();
+    if (!pViewport || !renderTarget)
+        return Refuse(D3DERR_INVALIDCALL, __func__, "!pViewport || !renderTarget");
+    const D3DSURFACE_DESC& target = renderTarget->Desc();
     const D3DVIEWPORT9& v = *pViewport;
     if (v.Width == 0 || v.Height == 0 || v.X + v.Width > target.Width || v.Y + v.Height > target.Height ||
         !(v.MinZ >= 0.0f && v.MinZ <= 1.0f) || !(v.MaxZ >= 0.0f && v.MaxZ <= 1.0f))
@@ -655,8 +654,8 @@ HRESULT D3D9Device::SetViewport(const D3DVIEWPORT9* pViewport)
                       "v.Width == 0 || v.Height == 0 || v.X + v.Width > target.Width || v.Y + v.Height > target.Height "
                       "|| !(v.MinZ >= 0.0f && v.MinZ <= 1.0f) || !(v.MaxZ >= 0.0f && v.MaxZ <= 1.0f)");
     Target(kDirtyConstants).viewport = v;
-    if (recording_)
-        recordingMask_->viewport = true;
+    if (recording)
+        recordingMask->viewport = true;
     return D3D_OK;
 }
 
@@ -664,7 +663,7 @@ HRESULT D3D9Device::GetViewport(D3DVIEWPORT9* pViewport)
 {
     if (!pViewport)
         return Refuse(D3DERR_INVALIDCALL, __func__, "!pViewport");
-    *pViewport = state_.viewport;
+    *pViewport = state.viewport;
     return D3D_OK;
 }
 
@@ -672,17 +671,17 @@ HRESULT D3D9Device::GetViewport(D3DVIEWPORT9* pViewport)
 
 HRESULT D3D9Device::BeginScene()
 {
-    if (inScene_)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "inScene_");
-    inScene_ = true;
+    if (inScene)
+        return Refuse(D3DERR_INVALIDCALL, __func__, "inScene");
+    inScene = true;
     return D3D_OK;
 }
 
 HRESULT D3D9Device::EndScene()
 {
-    if (!inScene_)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "!inScene_");
-    inScene_ = false;
+    if (!inScene)
+        return Refuse(D3DERR_INVALIDCALL, __func__, "!inScene");
+    inScene = false;
     return D3D_OK;
 }
 
@@ -692,32 +691,30 @@ HRESULT D3D9Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCO
         return Refuse(D3DERR_INVALIDCALL, __func__,
                       "Flags == 0 || (Flags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) || (Count > 0 "
                       "&& !pRects)");
-    if ((Flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !depthStencil_)
-        return Refuse(D3DERR_INVALIDCALL, __func__,
-                      "(Flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !depthStencil_");
-    if ((Flags & D3DCLEAR_STENCIL) && !depthStencil_->Target().hasStencil)
-        return Refuse(D3DERR_INVALIDCALL, __func__,
-                      "(Flags & D3DCLEAR_STENCIL) && !depthStencil_->Target().hasStencil");
-    if (!renderTarget_ && (Flags & D3DCLEAR_TARGET))
-        return Refuse(D3DERR_INVALIDCALL, __func__, "!renderTarget_ && (Flags & D3DCLEAR_TARGET)");
-    if (status_ != Status::Operational)
+    if ((Flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !depthStencil)
+        return Refuse(D3DERR_INVALIDCALL, __func__, "(Flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !depthStencil");
+    if ((Flags & D3DCLEAR_STENCIL) && !depthStencil->Target().hasStencil)
+        return Refuse(D3DERR_INVALIDCALL, __func__, "(Flags & D3DCLEAR_STENCIL) && !depthStencil->Target().hasStencil");
+    if (!renderTarget && (Flags & D3DCLEAR_TARGET))
+        return Refuse(D3DERR_INVALIDCALL, __func__, "!renderTarget && (Flags & D3DCLEAR_TARGET)");
+    if (status != Status::Operational)
         return D3D_OK;
-    backend_->MakeCurrent();
+    backend->MakeCurrent();
     BindTargets();
     // Direct3D clears the viewport, or the given rectangles inside it.
-    const D3DVIEWPORT9& v = state_.viewport;
+    const D3DVIEWPORT9& v = state.viewport;
     const RECT viewport{static_cast<LONG>(v.X), static_cast<LONG>(v.Y), static_cast<LONG>(v.X + v.Width),
                         static_cast<LONG>(v.Y + v.Height)};
     const float z = std::clamp(Z, 0.0f, 1.0f);
     if (Count == 0) {
-        backend_->Clear(Flags, Color, z, Stencil, viewport);
+        backend->Clear(Flags, Color, z, Stencil, viewport);
         return D3D_OK;
     }
     for (DWORD i = 0; i < Count; ++i) {
         const RECT r{std::max(pRects[i].x1, viewport.left), std::max(pRects[i].y1, viewport.top),
                      std::min(pRects[i].x2, viewport.right), std::min(pRects[i].y2, viewport.bottom)};
         if (r.left < r.right && r.top < r.bottom)
-            backend_->Clear(Flags, Color, z, Stencil, r);
+            backend->Clear(Flags, Color, z, Stencil, r);
     }
     return D3D_OK;
 }
@@ -730,8 +727,8 @@ HRESULT D3D9Device::SetTransform(D3DTRANSFORMSTATETYPE State, const D3DMATRIX* p
     if (slot < 0 || !pMatrix)
         return Refuse(D3DERR_INVALIDCALL, __func__, "slot < 0 || !pMatrix");
     Target(kDirtyConstants).transforms[slot] = *pMatrix;
-    if (recording_)
-        recordingMask_->transforms.set(static_cast<size_t>(slot));
+    if (recording)
+        recordingMask->transforms.set(static_cast<size_t>(slot));
     return D3D_OK;
 }
 
@@ -740,7 +737,7 @@ HRESULT D3D9Device::GetTransform(D3DTRANSFORMSTATETYPE State, D3DMATRIX* pMatrix
     const int slot = TransformSlotOf(State);
     if (slot < 0 || !pMatrix)
         return Refuse(D3DERR_INVALIDCALL, __func__, "slot < 0 || !pMatrix");
-    *pMatrix = state_.transforms[slot];
+    *pMatrix = state.transforms[slot];
     return D3D_OK;
 }
 
@@ -749,8 +746,8 @@ HRESULT D3D9Device::SetMaterial(const D3DMATERIAL9* pMaterial)
     if (!pMaterial)
         return Refuse(D3DERR_INVALIDCALL, __func__, "!pMaterial");
     Target(kDirtyConstants).material = *pMaterial;
-    if (recording_)
-        recordingMask_->material = true;
+    if (recording)
+        recordingMask->material = true;
     return D3D_OK;
 }
 
@@ -763,8 +760,8 @@ HRESULT D3D9Device::SetLight(DWORD Index, const D3DLIGHT9* pLight)
         Target(kDirtyProgram | kDirtyConstants).lights.try_emplace(Index, LightSlot{*pLight, false});
     if (!inserted)
         slot->second.light = *pLight;
-    if (recording_)
-        recordingMask_->lights[Index] = true;
+    if (recording)
+        recordingMask->lights[Index] = true;
     return D3D_OK;
 }
 
@@ -774,8 +771,8 @@ HRESULT D3D9Device::LightEnable(DWORD Index, BOOL Enable)
         Target(kDirtyProgram | kDirtyConstants).lights.try_emplace(Index, LightSlot{DefaultLight(), false});
     (void)inserted;
     slot->second.enabled = Enable != FALSE;
-    if (recording_)
-        recordingMask_->lightEnables[Index] = true;
+    if (recording)
+        recordingMask->lightEnables[Index] = true;
     return D3D_OK;
 }
 
@@ -784,8 +781,8 @@ HRESULT D3D9Device::SetRenderState(D3DRENDERSTATETYPE State, DWORD Value)
     if (State >= kRenderStateCount)
         return Refuse(D3DERR_INVALIDCALL, __func__, "State >= kRenderStateCount");
     Target(kDirtyProgram | kDirtyConstants | kDirtyOutput).renderStates[State] = Value;
-    if (recording_)
-        recordingMask_->renderStates.set(State);
+    if (recording)
+        recordingMask->renderStates.set(State);
     return D3D_OK;
 }
 
@@ -793,7 +790,7 @@ HRESULT D3D9Device::GetRenderState(D3DRENDERSTATETYPE State, DWORD* pValue)
 {
     if (State >= kRenderStateCount || !pValue)
         return Refuse(D3DERR_INVALIDCALL, __func__, "State >= kRenderStateCount || !pValue");
-    *pValue = state_.renderStates[State];
+    *pValue = state.renderStates[State];
     return D3D_OK;
 }
 
@@ -809,8 +806,8 @@ HRESULT D3D9Device::SetTexture(DWORD Stage, IDirect3DBaseTexture9* pTexture)
             return Refuse(D3DERR_INVALIDCALL, __func__, "!child || child->Device() != this");
     }
     Target(Stage == 0 ? kDirtyProgram : 0u).textures[Stage] = pTexture;
-    if (recording_)
-        recordingMask_->textures.set(Stage);
+    if (recording)
+        recordingMask->textures.set(Stage);
     return D3D_OK;
 }
 
@@ -820,8 +817,8 @@ HRESULT D3D9Device::SetTextureStageState(DWORD Stage, D3DTEXTURESTAGESTATETYPE T
         return Refuse(D3DERR_INVALIDCALL, __func__,
                       "Stage >= kTextureStageCount || Type == 0 || Type >= kStageStateCount");
     Target(Stage == 0 ? kDirtyProgram : 0u).stageStates[Stage][Type] = Value;
-    if (recording_)
-        recordingMask_->stageStates.set(Stage * kStageStateCount + Type);
+    if (recording)
+        recordingMask->stageStates.set(Stage * kStageStateCount + Type);
     return D3D_OK;
 }
 
@@ -831,16 +828,16 @@ HRESULT D3D9Device::SetSamplerState(DWORD Sampler, D3DSAMPLERSTATETYPE Type, DWO
         return Refuse(D3DERR_INVALIDCALL, __func__,
                       "Sampler >= kSamplerCount || Type == 0 || Type >= kSamplerStateCount");
     Target(Sampler == 0 ? kDirtySampler : 0u).samplerStates[Sampler][Type] = Value;
-    if (recording_)
-        recordingMask_->samplerStates.set(Sampler * kSamplerStateCount + Type);
+    if (recording)
+        recordingMask->samplerStates.set(Sampler * kSamplerStateCount + Type);
     return D3D_OK;
 }
 
 HRESULT D3D9Device::SetFVF(DWORD FVF)
 {
     Target(kDirtyProgram).fvf = FVF;
-    if (recording_)
-        recordingMask_->fvf = true;
+    if (recording)
+        recordingMask->fvf = true;
     return D3D_OK;
 }
 
@@ -870,8 +867,8 @@ HRESULT D3D9Device::SetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9* p
     target.streamSource = buffer;
     target.streamOffset = OffsetInBytes;
     target.streamStride = Stride;
-    if (recording_)
-        recordingMask_->streamSource = true;
+    if (recording)
+        recordingMask->streamSource = true;
     return D3D_OK;
 }
 
@@ -882,11 +879,11 @@ HRESULT D3D9Device::CreateStateBlock(D3DSTATEBLOCKTYPE Type, IDirect3DStateBlock
     if (!ppSB)
         return Refuse(D3DERR_INVALIDCALL, __func__, "!ppSB");
     *ppSB = nullptr;
-    if (Type != D3DSBT_ALL || recording_)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "Type != D3DSBT_ALL || recording_");
+    if (Type != D3DSBT_ALL || recording)
+        return Refuse(D3DERR_INVALIDCALL, __func__, "Type != D3DSBT_ALL || recording");
     return OutOfMemoryAs(E_OUTOFMEMORY, [&] {
         auto* block = new D3D9StateBlock(this);
-        block->Mask() = StateMask::All(state_);
+        block->Mask() = StateMask::All(state);
         CaptureInto(block);
         *ppSB = block;
         return D3D_OK;
@@ -895,72 +892,72 @@ HRESULT D3D9Device::CreateStateBlock(D3DSTATEBLOCKTYPE Type, IDirect3DStateBlock
 
 HRESULT D3D9Device::BeginStateBlock()
 {
-    if (recording_)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "recording_");
+    if (recording)
+        return Refuse(D3DERR_INVALIDCALL, __func__, "recording");
     const HRESULT hr = OutOfMemoryAs(E_OUTOFMEMORY, [&] {
-        recording_ = new D3D9StateBlock(this);
+        recording = new D3D9StateBlock(this);
         return D3D_OK;
     });
     if (FAILED(hr))
         return hr;
-    recordingState_ = &recording_->State();
-    recordingMask_ = &recording_->Mask();
+    recordingState = &recording->State();
+    recordingMask = &recording->Mask();
     return D3D_OK;
 }
 
 HRESULT D3D9Device::EndStateBlock(IDirect3DStateBlock9** ppSB)
 {
-    if (!ppSB || !recording_)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "!ppSB || !recording_");
-    *ppSB = recording_;
-    recording_ = nullptr;
-    recordingState_ = nullptr;
-    recordingMask_ = nullptr;
+    if (!ppSB || !recording)
+        return Refuse(D3DERR_INVALIDCALL, __func__, "!ppSB || !recording");
+    *ppSB = recording;
+    recording = nullptr;
+    recordingState = nullptr;
+    recordingMask = nullptr;
     return D3D_OK;
 }
 
 HRESULT D3D9Device::CaptureInto(D3D9StateBlock* block)
 {
-    if (recording_)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "recording_");
+    if (recording)
+        return Refuse(D3DERR_INVALIDCALL, __func__, "recording");
     DeviceState& saved = block->State();
     const StateMask& mask = block->Mask();
     for (DWORD i = 0; i < kRenderStateCount; ++i)
         if (mask.renderStates.test(i))
-            saved.renderStates[i] = state_.renderStates[i];
+            saved.renderStates[i] = state.renderStates[i];
     for (DWORD stage = 0; stage < kTextureStageCount; ++stage)
         for (DWORD type = 0; type < kStageStateCount; ++type)
             if (mask.stageStates.test(stage * kStageStateCount + type))
-                saved.stageStates[stage][type] = state_.stageStates[stage][type];
+                saved.stageStates[stage][type] = state.stageStates[stage][type];
     for (DWORD sampler = 0; sampler < kSamplerCount; ++sampler) {
         for (DWORD type = 0; type < kSamplerStateCount; ++type)
             if (mask.samplerStates.test(sampler * kSamplerStateCount + type))
-                saved.samplerStates[sampler][type] = state_.samplerStates[sampler][type];
+                saved.samplerStates[sampler][type] = state.samplerStates[sampler][type];
         if (mask.textures.test(sampler))
-            saved.textures[sampler] = state_.textures[sampler];
+            saved.textures[sampler] = state.textures[sampler];
     }
     for (int slot = 0; slot < kTransformSlotCount; ++slot)
         if (mask.transforms.test(static_cast<size_t>(slot)))
-            saved.transforms[slot] = state_.transforms[slot];
+            saved.transforms[slot] = state.transforms[slot];
     for (const auto& [index, held] : mask.lights) {
-        const auto found = state_.lights.find(index);
-        saved.lights[index].light = found != state_.lights.end() ? found->second.light : DefaultLight();
+        const auto found = state.lights.find(index);
+        saved.lights[index].light = found != state.lights.end() ? found->second.light : DefaultLight();
     }
     for (const auto& [index, held] : mask.lightEnables) {
-        const auto found = state_.lights.find(index);
-        saved.lights[index].enabled = found != state_.lights.end() && found->second.enabled;
+        const auto found = state.lights.find(index);
+        saved.lights[index].enabled = found != state.lights.end() && found->second.enabled;
     }
     if (mask.material)
-        saved.material = state_.material;
+        saved.material = state.material;
     if (mask.fvf)
-        saved.fvf = state_.fvf;
+        saved.fvf = state.fvf;
     if (mask.streamSource) {
-        saved.streamSource = state_.streamSource;
-        saved.streamOffset = state_.streamOffset;
-        saved.streamStride = state_.streamStride;
+        saved.streamSource = state.streamSource;
+        saved.streamOffset = state.streamOffset;
+        saved.streamStride = state.streamStride;
     }
     if (mask.viewport)
-        saved.viewport = state_.viewport;
+        saved.viewport = state.viewport;
     return D3D_OK;
 }
 
@@ -1009,7 +1006,7 @@ HRESULT D3D9Device::ApplyFrom(D3D9StateBlock* block)
 
 TextureKind D3D9Device::BoundTexture(unsigned* glName) const
 {
-    IDirect3DBaseTexture9* texture = state_.textures[0];
+    IDirect3DBaseTexture9* texture = state.textures[0];
     if (auto* flat = dynamic_cast<D3D9Texture*>(texture)) {
         *glName = flat->GlName();
         return TextureKind::Texture2D;
@@ -1024,62 +1021,62 @@ TextureKind D3D9Device::BoundTexture(unsigned* glName) const
 
 HRESULT D3D9Device::PrepareDraw(DWORD fvf, UINT stride, VertexLayout* layout)
 {
-    if (recording_ || !renderTarget_)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "recording_ || !renderTarget_");
-    if (!VertexLayoutOf(fvf, state_.stageStates[0][D3DTSS_TEXCOORDINDEX] & 0xFFFF, layout) ||
+    if (recording || !renderTarget)
+        return Refuse(D3DERR_INVALIDCALL, __func__, "recording || !renderTarget");
+    if (!VertexLayoutOf(fvf, state.stageStates[0][D3DTSS_TEXCOORDINDEX] & 0xFFFF, layout) ||
         stride < layout->minimumStride)
         return Refuse(D3DERR_INVALIDCALL, __func__,
-                      "!VertexLayoutOf(fvf, state_.stageStates[0][D3DTSS_TEXCOORDINDEX] & 0xFFFF, layout) || stride < "
+                      "!VertexLayoutOf(fvf, state.stageStates[0][D3DTSS_TEXCOORDINDEX] & 0xFFFF, layout) || stride < "
                       "layout->minimumStride");
 
     // Rebuild only what the setters since the last draw have touched.
-    if (dirty_ & kDirtyProgram) {
-        textureKind_ = BoundTexture(&textureName_);
-        keyValid_ = BuildFixedFunctionKey(state_, fvf, textureKind_, &key_);
+    if (dirty & kDirtyProgram) {
+        textureKind = BoundTexture(&textureName);
+        keyValid = BuildFixedFunctionKey(state, fvf, textureKind, &key);
     }
-    if (!keyValid_)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "!keyValid_");
-    if (dirty_ & kDirtyConstants)
-        BuildFixedFunctionConstants(state_, &constants_);
-    if (dirty_ & kDirtyOutput) {
-        const DWORD* rs = state_.renderStates;
-        output_.depthTest = rs[D3DRS_ZENABLE] != D3DZB_FALSE;
-        output_.depthFunc = rs[D3DRS_ZFUNC];
-        output_.depthWrite = rs[D3DRS_ZWRITEENABLE] != FALSE;
-        output_.cullMode = rs[D3DRS_CULLMODE];
-        output_.fillMode = rs[D3DRS_FILLMODE];
-        output_.blend = rs[D3DRS_ALPHABLENDENABLE] != FALSE;
-        output_.srcBlend = rs[D3DRS_SRCBLEND];
-        output_.destBlend = rs[D3DRS_DESTBLEND];
-        output_.blendOp = rs[D3DRS_BLENDOP];
-        output_.colourWriteMask = rs[D3DRS_COLORWRITEENABLE] & 0xF;
+    if (!keyValid)
+        return Refuse(D3DERR_INVALIDCALL, __func__, "!keyValid");
+    if (dirty & kDirtyConstants)
+        BuildFixedFunctionConstants(state, &constants);
+    if (dirty & kDirtyOutput) {
+        const DWORD* rs = state.renderStates;
+        outputState.depthTest = rs[D3DRS_ZENABLE] != D3DZB_FALSE;
+        outputState.depthFunc = rs[D3DRS_ZFUNC];
+        outputState.depthWrite = rs[D3DRS_ZWRITEENABLE] != FALSE;
+        outputState.cullMode = rs[D3DRS_CULLMODE];
+        outputState.fillMode = rs[D3DRS_FILLMODE];
+        outputState.blend = rs[D3DRS_ALPHABLENDENABLE] != FALSE;
+        outputState.srcBlend = rs[D3DRS_SRCBLEND];
+        outputState.destBlend = rs[D3DRS_DESTBLEND];
+        outputState.blendOp = rs[D3DRS_BLENDOP];
+        outputState.colourWriteMask = rs[D3DRS_COLORWRITEENABLE] & 0xF;
     }
-    if (dirty_ & kDirtySampler) {
-        const DWORD* sampler = state_.samplerStates[0];
-        sampler_.addressU = sampler[D3DSAMP_ADDRESSU];
-        sampler_.addressV = sampler[D3DSAMP_ADDRESSV];
-        sampler_.addressW = sampler[D3DSAMP_ADDRESSW];
-        sampler_.magFilter = sampler[D3DSAMP_MAGFILTER];
-        sampler_.minFilter = sampler[D3DSAMP_MINFILTER];
-        sampler_.mipFilter = sampler[D3DSAMP_MIPFILTER];
-        sampler_.maxMipLevel = sampler[D3DSAMP_MAXMIPLEVEL];
-        sampler_.borderColour = sampler[D3DSAMP_BORDERCOLOR];
+    if (dirty & kDirtySampler) {
+        const DWORD* sampler = state.samplerStates[0];
+        samplerSettings.addressU = sampler[D3DSAMP_ADDRESSU];
+        samplerSettings.addressV = sampler[D3DSAMP_ADDRESSV];
+        samplerSettings.addressW = sampler[D3DSAMP_ADDRESSW];
+        samplerSettings.magFilter = sampler[D3DSAMP_MAGFILTER];
+        samplerSettings.minFilter = sampler[D3DSAMP_MINFILTER];
+        samplerSettings.mipFilter = sampler[D3DSAMP_MIPFILTER];
+        samplerSettings.maxMipLevel = sampler[D3DSAMP_MAXMIPLEVEL];
+        samplerSettings.borderColour = sampler[D3DSAMP_BORDERCOLOR];
     }
-    dirty_ = 0;
+    dirty = 0;
 
     // Flushed in a fixed order; the backend skips what GL already holds.
-    OutputState output = output_;
-    output.depthTest = output.depthTest && depthStencil_ != nullptr;
-    backend_->MakeCurrent();
-    if (!backend_->UseProgram(key_))
+    OutputState output = outputState;
+    output.depthTest = output.depthTest && depthStencil != nullptr;
+    backend->MakeCurrent();
+    if (!backend->UseProgram(key))
         return D3DERR_DRIVERINTERNALERROR;
     BindTargets();
-    backend_->SetViewport(state_.viewport);
-    backend_->SetOutputState(output);
-    backend_->SetTexture(key_.texture, textureName_);
-    if (key_.texture != TextureKind::None)
-        backend_->SetSampler(sampler_);
-    backend_->SetConstants(constants_);
+    backend->SetViewport(state.viewport);
+    backend->SetOutputState(output);
+    backend->SetTexture(key.texture, textureName);
+    if (key.texture != TextureKind::None)
+        backend->SetSampler(samplerSettings);
+    backend->SetConstants(constants);
     return D3D_OK;
 }
 
@@ -1089,29 +1086,29 @@ HRESULT D3D9Device::DrawFromMemory(D3DPRIMITIVETYPE type, UINT primitiveCount, c
     const UINT count = VertexCountOf(type, primitiveCount);
     if (count == 0 || !vertices)
         return Refuse(D3DERR_INVALIDCALL, __func__, "count == 0 || !vertices");
-    if (status_ != Status::Operational)
+    if (status != Status::Operational)
         return D3D_OK;  // a lost device accepts draws and shows nothing
     VertexLayout layout;
     const HRESULT hr = PrepareDraw(fvf, stride, &layout);
     if (FAILED(hr))
         return hr;
-    backend_->Draw(type, count, layout, stride, vertices, vertexBytes, indices, index32);
+    backend->Draw(type, count, layout, stride, vertices, vertexBytes, indices, index32);
     return D3D_OK;
 }
 
 HRESULT D3D9Device::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, UINT PrimitiveCount)
 {
-    const D3D9VertexBuffer* buffer = static_cast<D3D9VertexBuffer*>(state_.streamSource);
-    const UINT stride = state_.streamStride;
+    const D3D9VertexBuffer* buffer = static_cast<D3D9VertexBuffer*>(state.streamSource);
+    const UINT stride = state.streamStride;
     const UINT count = VertexCountOf(PrimitiveType, PrimitiveCount);
     if (!buffer || buffer->Locked() || stride == 0 || count == 0)
         return Refuse(D3DERR_INVALIDCALL, __func__, "!buffer || buffer->Locked() || stride == 0 || count == 0");
-    const uint64_t first = state_.streamOffset + static_cast<uint64_t>(StartVertex) * stride;
+    const uint64_t first = state.streamOffset + static_cast<uint64_t>(StartVertex) * stride;
     const uint64_t bytes = static_cast<uint64_t>(count) * stride;
     if (first + bytes > buffer->Data().size())
         return Refuse(D3DERR_INVALIDCALL, __func__, "first + bytes > buffer->Data().size()");
     return DrawFromMemory(PrimitiveType, PrimitiveCount, buffer->Data().data() + first, static_cast<UINT>(bytes),
-                          stride, nullptr, false, state_.fvf);
+                          stride, nullptr, false, state.fvf);
 }
 
 HRESULT D3D9Device::DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT PrimitiveCount,
@@ -1122,10 +1119,10 @@ HRESULT D3D9Device::DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT Primiti
     const UINT count = VertexCountOf(PrimitiveType, PrimitiveCount);
     const HRESULT hr =
         DrawFromMemory(PrimitiveType, PrimitiveCount, static_cast<const uint8_t*>(pVertexStreamZeroData),
-                       count * VertexStreamZeroStride, VertexStreamZeroStride, nullptr, false, state_.fvf);
+                       count * VertexStreamZeroStride, VertexStreamZeroStride, nullptr, false, state.fvf);
     // Direct3D 9 leaves stream 0 unset after a draw from memory.
-    state_.streamSource = nullptr;
-    state_.streamOffset = state_.streamStride = 0;
+    state.streamSource = nullptr;
+    state.streamOffset = state.streamStride = 0;
     return hr;
 }
 
@@ -1151,9 +1148,9 @@ HRESULT D3D9Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT 
     }
     const HRESULT hr = DrawFromMemory(PrimitiveType, PrimitiveCount, static_cast<const uint8_t*>(pVertexStreamZeroData),
                                       static_cast<UINT>(end * VertexStreamZeroStride), VertexStreamZeroStride,
-                                      pIndexData, index32, state_.fvf);
-    state_.streamSource = nullptr;
-    state_.streamOffset = state_.streamStride = 0;
+                                      pIndexData, index32, state.fvf);
+    state.streamSource = nullptr;
+    state.streamOffset = state.streamStride = 0;
     return hr;
 }
 
@@ -1170,6 +1167,6 @@ HRESULT D3D9Device::ReadPixels(IDirect3DSurface9* surface, const RECT& rect, D3D
         return Refuse(D3DERR_INVALIDCALL, __func__,
                       "rect.left < 0 || rect.top < 0 || rect.left >= rect.right || rect.top >= rect.bottom || "
                       "static_cast<UINT>(rect.right) > desc.Width || static_cast<UINT>(rect.bottom) > desc.Height");
-    backend_->ReadPixels(own->Target(), rect, out);
+    backend->ReadPixels(own->Target(), rect, out);
     return D3D_OK;
 }

@@ -85,14 +85,14 @@ public:
                             UINT Stride) override;
 
     // For the objects the device creates.
-    GlBackend& Backend() { return *backend_; }
-    void ResetBlockerCreated() { ++resetBlockers_; }
-    void ResetBlockerDestroyed() { --resetBlockers_; }
+    GlBackend& Backend() { return *backend; }
+    void ResetBlockerCreated() { ++resetBlockers; }
+    void ResetBlockerDestroyed() { --resetBlockers; }
     // A resource going away unbinds itself everywhere.
     void Forget(IDirect3DBaseTexture9* texture);
     void Forget(D3D9VertexBuffer* buffer);
     void Forget(D3D9Surface* surface);
-    void Track(D3D9StateBlock* block) { stateBlocks_.insert(block); }
+    void Track(D3D9StateBlock* block) { stateBlocks.insert(block); }
     void Untrack(D3D9StateBlock* block);
     HRESULT CaptureInto(D3D9StateBlock* block);
     HRESULT ApplyFrom(D3D9StateBlock* block);
@@ -104,7 +104,7 @@ public:
 private:
     enum class Status { Operational, Lost, NotReset };
 
-    D3D9Device(D3D9Object* d3d, UINT adapter, D3DDEVTYPE type, DWORD behaviour, SDL_Window* window);
+    D3D9Device(D3D9Object* creator, UINT adapterIndex, D3DDEVTYPE type, DWORD behaviourFlags, SDL_Window* deviceWindow);
     ~D3D9Device();
 
     // `level`: how loudly a refusal is logged (a refused Reset always is).
@@ -133,45 +133,45 @@ private:
     };
 
     // Where setters write: the device's state, or the block being recorded.
-    DeviceState& Target(unsigned dirty)
+    DeviceState& Target(unsigned changed)
     {
-        if (recording_)
-            return *recordingState_;
-        dirty_ |= dirty;
-        return state_;
+        if (recording)
+            return *recordingState;
+        dirty |= changed;
+        return state;
     }
 
-    D3D9Object* d3d_;
-    UINT adapter_;
-    D3DDEVTYPE type_;
-    DWORD behaviour_;
-    SDL_Window* window_;
-    std::unique_ptr<GlBackend> backend_;
-    D3DPRESENT_PARAMETERS params_{};
-    std::unique_ptr<D3D9Surface> backBuffer_;
-    std::unique_ptr<D3D9Surface> autoDepth_;
-    D3D9Surface* renderTarget_ = nullptr;
-    D3D9Surface* depthStencil_ = nullptr;
+    D3D9Object* d3d;
+    UINT adapter;
+    D3DDEVTYPE deviceType;
+    DWORD behaviour;
+    SDL_Window* window;
+    std::unique_ptr<GlBackend> backend;
+    D3DPRESENT_PARAMETERS params{};
+    std::unique_ptr<D3D9Surface> backBuffer;
+    std::unique_ptr<D3D9Surface> autoDepth;
+    D3D9Surface* renderTarget = nullptr;
+    D3D9Surface* depthStencil = nullptr;
 
-    DeviceState state_{};
-    unsigned dirty_ = kDirtyAll;
-    FixedFunctionKey key_;
-    bool keyValid_ = false;
-    TextureKind textureKind_ = TextureKind::None;
-    unsigned textureName_ = 0;
-    FixedFunctionConstants constants_{};
-    OutputState output_;
-    SamplerSettings sampler_;
-    D3D9StateBlock* recording_ = nullptr;
-    DeviceState* recordingState_ = nullptr;
-    StateMask* recordingMask_ = nullptr;
-    std::set<D3D9StateBlock*> stateBlocks_;
-    int resetBlockers_ = 0;
+    DeviceState state{};
+    unsigned dirty = kDirtyAll;
+    FixedFunctionKey key;
+    bool keyValid = false;
+    TextureKind textureKind = TextureKind::None;
+    unsigned textureName = 0;
+    FixedFunctionConstants constants{};
+    OutputState outputState;
+    SamplerSettings samplerSettings;
+    D3D9StateBlock* recording = nullptr;
+    DeviceState* recordingState = nullptr;
+    StateMask* recordingMask = nullptr;
+    std::set<D3D9StateBlock*> stateBlocks;
+    int resetBlockers = 0;
 
-    bool inScene_ = false;
-    Status status_ = Status::Operational;
-    bool lossReported_ = false;
-    bool fullScreen_ = false;
-    bool vsync_ = false;
-    std::chrono::steady_clock::time_point lastPresent_{};
+    bool inScene = false;
+    Status status = Status::Operational;
+    bool lossReported = false;
+    bool fullScreen = false;
+    bool vsync = false;
+    std::chrono::steady_clock::time_point lastPresent{};
 };

@@ -2,17 +2,17 @@
 
 #include "platform/d3d9/d3d9_device.h"
 
-DeviceChild::DeviceChild(D3D9Device* device, bool blocksReset) : device_(device), blocksReset_(blocksReset)
+DeviceChild::DeviceChild(D3D9Device* device, bool resetBlocker) : owner(device), blocksReset(resetBlocker)
 {
-    device_->AddRef();
-    if (blocksReset_)
-        device_->ResetBlockerCreated();
+    owner->AddRef();
+    if (blocksReset)
+        owner->ResetBlockerCreated();
 }
 
 DeviceChild::~DeviceChild()
 {
-    if (blocksReset_)
-        device_->ResetBlockerDestroyed();
+    if (blocksReset)
+        owner->ResetBlockerDestroyed();
     // Last, because this may be what destroys the device.
-    device_->Release();
+    owner->Release();
 }

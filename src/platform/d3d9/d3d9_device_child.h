@@ -10,16 +10,16 @@ class D3D9Device;
 
 class DeviceChild {
 public:
-    D3D9Device* Device() const { return device_; }
+    D3D9Device* Device() const { return owner; }
 
 protected:
-    // `blocksReset`: the object must be released before the device can be reset.
-    DeviceChild(D3D9Device* device, bool blocksReset);
+    // `resetBlocker`: the object must be released before the device can be reset.
+    DeviceChild(D3D9Device* device, bool resetBlocker);
     virtual ~DeviceChild();
     DeviceChild(const DeviceChild&) = delete;
     DeviceChild& operator=(const DeviceChild&) = delete;
 
 private:
-    D3D9Device* device_;
-    bool blocksReset_;
+    D3D9Device* owner;
+    bool blocksReset;
 };

@@ -53,7 +53,7 @@ D3D9Object* D3D9Object::Create()
     if (!OpenDisplay())
         return nullptr;
     D3D9Object* object = new D3D9Object();
-    object->driver_ = GlBackend::ProbeDriver();
+    object->driver = GlBackend::ProbeDriver();
     if (SDL_GetNumVideoDisplays() < 1) {
         object->Release();
         return nullptr;
@@ -63,9 +63,9 @@ D3D9Object* D3D9Object::Create()
 
 bool D3D9Object::Offers(D3DDEVTYPE type) const
 {
-    if (!driver_.usable)
+    if (!driver.usable)
         return false;
-    return type == D3DDEVTYPE_HAL || (type == D3DDEVTYPE_REF && driver_.softwareRasteriser);
+    return type == D3DDEVTYPE_HAL || (type == D3DDEVTYPE_REF && driver.softwareRasteriser);
 }
 
 bool D3D9Object::HasAdapter(UINT adapter) const
@@ -84,9 +84,9 @@ HRESULT D3D9Object::GetAdapterIdentifier(UINT Adapter, DWORD, D3DADAPTER_IDENTIF
     if (!HasAdapter(Adapter) || !pIdentifier)
         return Refuse(D3DERR_INVALIDCALL, __func__, "!HasAdapter(Adapter) || !pIdentifier");
     std::memset(pIdentifier, 0, sizeof(*pIdentifier));
-    std::snprintf(pIdentifier->Driver, sizeof(pIdentifier->Driver), "OpenGL %s", driver_.version.c_str());
-    std::snprintf(pIdentifier->Description, sizeof(pIdentifier->Description), "%s (%s)", driver_.renderer.c_str(),
-                  driver_.vendor.c_str());
+    std::snprintf(pIdentifier->Driver, sizeof(pIdentifier->Driver), "OpenGL %s", driver.version.c_str());
+    std::snprintf(pIdentifier->Description, sizeof(pIdentifier->Description), "%s (%s)", driver.renderer.c_str(),
+                  driver.vendor.c_str());
     const char* name = SDL_GetDisplayName(static_cast<int>(Adapter));
     std::snprintf(pIdentifier->DeviceName, sizeof(pIdentifier->DeviceName), "%s", name ? name : "");
     return D3D_OK;
@@ -232,9 +232,9 @@ HRESULT D3D9Object::GetDeviceCaps(UINT Adapter, D3DDEVTYPE DeviceType, D3DCAPS9*
                                                           D3DPTFILTERCAPS_MAGFPOINT | D3DPTFILTERCAPS_MAGFLINEAR;
     caps.TextureAddressCaps =
         D3DPTADDRESSCAPS_WRAP | D3DPTADDRESSCAPS_MIRROR | D3DPTADDRESSCAPS_CLAMP | D3DPTADDRESSCAPS_BORDER;
-    caps.MaxTextureWidth = caps.MaxTextureHeight = driver_.maxTextureSize;
+    caps.MaxTextureWidth = caps.MaxTextureHeight = driver.maxTextureSize;
     caps.MaxTextureRepeat = 8192;
-    caps.MaxTextureAspectRatio = driver_.maxTextureSize;
+    caps.MaxTextureAspectRatio = driver.maxTextureSize;
     caps.MaxAnisotropy = 1;
     caps.MaxVertexW = 1e10f;
     caps.FVFCaps = 8;

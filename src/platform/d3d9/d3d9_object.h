@@ -41,13 +41,13 @@ public:
     D3DFORMAT DisplayFormat(UINT adapter) const;
     // Hz to pace presents to; 60 where the display reports none.
     UINT PacingRate(UINT adapter) const;
-    UINT MaxTextureSize() const { return driver_.maxTextureSize; }
+    UINT MaxTextureSize() const { return driver.maxTextureSize; }
 
 private:
     D3D9Object() = default;
     ~D3D9Object() override = default;
 
-    DriverInfo driver_;
+    DriverInfo driver;
 };
 
 // The Direct3D format of an SDL display mode; D3DFMT_UNKNOWN for others.

@@ -4,7 +4,7 @@
 
 D3D9StateBlock::D3D9StateBlock(D3D9Device* device) : DeviceChild(device, true)
 {
-    SetDefaultDeviceState(&state_, false, 0, 0);
+    SetDefaultDeviceState(&state, false, 0, 0);
     device->Track(this);
 }
 

@@ -14,10 +14,10 @@ public:
     HRESULT Capture() override;
     HRESULT Apply() override;
 
-    DeviceState& State() { return state_; }
-    StateMask& Mask() { return mask_; }
+    DeviceState& State() { return state; }
+    StateMask& Mask() { return mask; }
 
 private:
-    DeviceState state_;
-    StateMask mask_;
+    DeviceState state;
+    StateMask mask;
 };

@@ -4,28 +4,28 @@
 #include "platform/d3d9/d3d9_formats.h"
 #include "platform/win32/debug_log.h"
 
-D3D9Texture::D3D9Texture(D3D9Device* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
-                         D3DPOOL pool)
+D3D9Texture::D3D9Texture(D3D9Device* device, UINT width, UINT height, UINT levelCount, DWORD usage,
+                         D3DFORMAT texelFormat, D3DPOOL pool)
     : DeviceChild(device, pool == D3DPOOL_DEFAULT),
-      format_(format),
-      glName_(device->Backend().CreateTexture(TextureKind::Texture2D, format, width, height, levels))
+      format(texelFormat),
+      glName(device->Backend().CreateTexture(TextureKind::Texture2D, texelFormat, width, height, levelCount))
 {
     // Direct3D 9 locks managed textures, and default-pool ones only when dynamic.
     const bool lockable = pool == D3DPOOL_MANAGED || (usage & D3DUSAGE_DYNAMIC) != 0;
     try {
-        levels_.resize(levels);
-        for (UINT i = 0; i < levels; ++i) {
+        levels.resize(levelCount);
+        for (UINT i = 0; i < levelCount; ++i) {
             const UINT w = width >> i ? width >> i : 1;
             const UINT h = height >> i ? height >> i : 1;
-            const GlTarget target{GlTarget::Kind::Texture2D, glName_, 0, i, false};
-            levels_[i].surface =
-                std::make_unique<D3D9Surface>(device, this, SurfaceDesc(format, usage, pool, w, h), target);
+            const GlTarget target{GlTarget::Kind::Texture2D, glName, 0, i, false};
+            levels[i].surface =
+                std::make_unique<D3D9Surface>(device, this, SurfaceDesc(texelFormat, usage, pool, w, h), target);
             if (lockable)
-                levels_[i].texels.assign(static_cast<size_t>(w) * h * BytesPerTexel(format), 0);
+                levels[i].texels.assign(static_cast<size_t>(w) * h * BytesPerTexel(texelFormat), 0);
         }
     } catch (const std::bad_alloc&) {
         // The destructor will not run: give the driver's memory back here.
-        device->Backend().DeleteTexture(glName_);
+        device->Backend().DeleteTexture(glName);
         throw;
     }
 }
@@ -33,33 +33,33 @@ D3D9Texture::D3D9Texture(D3D9Device* device, UINT width, UINT height, UINT level
 D3D9Texture::~D3D9Texture()
 {
     Device()->Forget(this);
-    for (LevelData& level : levels_)
+    for (LevelData& level : levels)
         Device()->Forget(level.surface.get());
-    Device()->Backend().DeleteTexture(glName_);
+    Device()->Backend().DeleteTexture(glName);
 }
 
 HRESULT D3D9Texture::GetLevelDesc(UINT Level, D3DSURFACE_DESC* pDesc)
 {
-    if (Level >= levels_.size() || !pDesc)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "Level >= levels_.size() || !pDesc");
-    *pDesc = levels_[Level].surface->Desc();
+    if (Level >= levels.size() || !pDesc)
+        return Refuse(D3DERR_INVALIDCALL, __func__, "Level >= levels.size() || !pDesc");
+    *pDesc = levels[Level].surface->Desc();
     return D3D_OK;
 }
 
 HRESULT D3D9Texture::GetSurfaceLevel(UINT Level, IDirect3DSurface9** ppSurfaceLevel)
 {
-    if (Level >= levels_.size() || !ppSurfaceLevel)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "Level >= levels_.size() || !ppSurfaceLevel");
-    *ppSurfaceLevel = levels_[Level].surface.get();
+    if (Level >= levels.size() || !ppSurfaceLevel)
+        return Refuse(D3DERR_INVALIDCALL, __func__, "Level >= levels.size() || !ppSurfaceLevel");
+    *ppSurfaceLevel = levels[Level].surface.get();
     (*ppSurfaceLevel)->AddRef();
     return D3D_OK;
 }
 
 HRESULT D3D9Texture::LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags)
 {
-    if (Level >= levels_.size() || !pLockedRect)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "Level >= levels_.size() || !pLockedRect");
-    LevelData& level = levels_[Level];
+    if (Level >= levels.size() || !pLockedRect)
+        return Refuse(D3DERR_INVALIDCALL, __func__, "Level >= levels.size() || !pLockedRect");
+    LevelData& level = levels[Level];
     if (level.texels.empty() || level.locked)
         return Refuse(D3DERR_INVALIDCALL, __func__, "level.texels.empty() || level.locked");
     const D3DSURFACE_DESC& desc = level.surface->Desc();
@@ -72,7 +72,7 @@ HRESULT D3D9Texture::LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, const REC
                           "pRect->bottom || pRect->right > rect.right || pRect->bottom > rect.bottom");
         rect = *pRect;
     }
-    const UINT texelBytes = BytesPerTexel(format_);
+    const UINT texelBytes = BytesPerTexel(format);
     const INT pitch = static_cast<INT>(desc.Width * texelBytes);
     pLockedRect->Pitch = pitch;
     pLockedRect->pBits =
@@ -84,13 +84,13 @@ HRESULT D3D9Texture::LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, const REC
 
 HRESULT D3D9Texture::UnlockRect(UINT Level)
 {
-    if (Level >= levels_.size() || !levels_[Level].locked)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "Level >= levels_.size() || !levels_[Level].locked");
-    LevelData& level = levels_[Level];
+    if (Level >= levels.size() || !levels[Level].locked)
+        return Refuse(D3DERR_INVALIDCALL, __func__, "Level >= levels.size() || !levels[Level].locked");
+    LevelData& level = levels[Level];
     level.locked = false;
     if (!level.readOnly) {
         const D3DSURFACE_DESC& desc = level.surface->Desc();
-        Device()->Backend().UploadTextureLevel(TextureKind::Texture2D, glName_, 0, Level, format_, desc.Width,
+        Device()->Backend().UploadTextureLevel(TextureKind::Texture2D, glName, 0, Level, format, desc.Width,
                                                desc.Height, level.texels.data());
     }
     return D3D_OK;

@@ -12,17 +12,18 @@
 class D3D9Texture final : public ComObject<IDirect3DTexture9>, public DeviceChild {
 public:
     // Arguments are checked by the device.
-    D3D9Texture(D3D9Device* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool);
+    D3D9Texture(D3D9Device* device, UINT width, UINT height, UINT levelCount, DWORD usage, D3DFORMAT texelFormat,
+                D3DPOOL pool);
     ~D3D9Texture() override;
 
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
-    DWORD GetLevelCount() override { return static_cast<DWORD>(levels_.size()); }
+    DWORD GetLevelCount() override { return static_cast<DWORD>(levels.size()); }
     HRESULT GetLevelDesc(UINT Level, D3DSURFACE_DESC* pDesc) override;
     HRESULT GetSurfaceLevel(UINT Level, IDirect3DSurface9** ppSurfaceLevel) override;
     HRESULT LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags) override;
     HRESULT UnlockRect(UINT Level) override;
 
-    unsigned GlName() const { return glName_; }
+    unsigned GlName() const { return glName; }
 
 private:
     struct LevelData {
@@ -32,7 +33,7 @@ private:
         bool readOnly = false;
     };
 
-    D3DFORMAT format_;
-    unsigned glName_;
-    std::vector<LevelData> levels_;
+    D3DFORMAT format;
+    unsigned glName;
+    std::vector<LevelData> levels;
 };

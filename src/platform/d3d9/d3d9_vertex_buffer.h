@@ -15,10 +15,10 @@ public:
     HRESULT Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags) override;
     HRESULT Unlock() override;
 
-    const std::vector<uint8_t>& Data() const { return data_; }
-    bool Locked() const { return locked_; }
+    const std::vector<uint8_t>& Data() const { return data; }
+    bool Locked() const { return locked; }
 
 private:
-    std::vector<uint8_t> data_;
-    bool locked_ = false;
+    std::vector<uint8_t> data;
+    bool locked = false;
 };

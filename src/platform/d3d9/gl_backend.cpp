@@ -251,14 +251,14 @@ std::unique_ptr<GlBackend> GlBackend::Create(SDL_Window* window)
 {
     SetContextAttributes();
     std::unique_ptr<GlBackend> backend(new GlBackend());
-    backend->window_ = window;
+    backend->window = window;
     SdlXErrorTrap trap;
-    backend->context_ = SDL_GL_CreateContext(window);
-    if (trap.Failed(window) && backend->context_) {
-        SDL_GL_DeleteContext(backend->context_);
-        backend->context_ = nullptr;
+    backend->context = SDL_GL_CreateContext(window);
+    if (trap.Failed(window) && backend->context) {
+        SDL_GL_DeleteContext(backend->context);
+        backend->context = nullptr;
     }
-    if (!backend->context_ || epoxy_gl_version() < 33 || !HasClipControl() || !backend->Initialise())
+    if (!backend->context || epoxy_gl_version() < 33 || !HasClipControl() || !backend->Initialise())
         return nullptr;
     return backend;
 }
@@ -269,18 +269,18 @@ bool GlBackend::Initialise()
     GL(ClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE));
     GL(PixelStorei(GL_UNPACK_ALIGNMENT, 1));
     GL(PixelStorei(GL_PACK_ALIGNMENT, 1));
-    GL(GenVertexArrays(1, &vertexArray_));
-    GL(BindVertexArray(vertexArray_));
-    GL(GenBuffers(1, &vertexBuffer_));
-    GL(BindBuffer(GL_ARRAY_BUFFER, vertexBuffer_));
-    GL(GenBuffers(1, &indexBuffer_));
-    GL(BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_));
-    GL(GenBuffers(1, &uniformBuffer_));
-    GL(BindBuffer(GL_UNIFORM_BUFFER, uniformBuffer_));
+    GL(GenVertexArrays(1, &vertexArray));
+    GL(BindVertexArray(vertexArray));
+    GL(GenBuffers(1, &vertexBuffer));
+    GL(BindBuffer(GL_ARRAY_BUFFER, vertexBuffer));
+    GL(GenBuffers(1, &indexBuffer));
+    GL(BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer));
+    GL(GenBuffers(1, &uniformBuffer));
+    GL(BindBuffer(GL_UNIFORM_BUFFER, uniformBuffer));
     GL(BufferData(GL_UNIFORM_BUFFER, sizeof(FixedFunctionConstants), nullptr, GL_DYNAMIC_DRAW));
-    GL(BindBufferBase(GL_UNIFORM_BUFFER, 0, uniformBuffer_));
-    GL(GenFramebuffers(1, &drawFramebuffer_));
-    GL(GenFramebuffers(1, &readFramebuffer_));
+    GL(BindBufferBase(GL_UNIFORM_BUFFER, 0, uniformBuffer));
+    GL(GenFramebuffers(1, &drawFramebuffer));
+    GL(GenFramebuffers(1, &readFramebuffer));
     // What the window's pixel format gives, for WindowFits.
     auto bits = [](GLenum attachment, GLenum size) {
         GLint type = GL_NONE;
@@ -291,11 +291,11 @@ bool GlBackend::Initialise()
             GL(GetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment, size, &value));
         return static_cast<int>(value);
     };
-    windowDepthBits_ = bits(GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE);
-    windowStencilBits_ = bits(GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE);
-    GL(BindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_));
-    GL(GenSamplers(1, &sampler_));
-    GL(BindSampler(0, sampler_));
+    windowDepthBits = bits(GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE);
+    windowStencilBits = bits(GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE);
+    GL(BindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer));
+    GL(GenSamplers(1, &samplerName));
+    GL(BindSampler(0, samplerName));
     GL(ActiveTexture(GL_TEXTURE0));
     GL(FrontFace(GL_CCW));
     return GL(GetError()) == GL_NO_ERROR;
@@ -303,26 +303,26 @@ bool GlBackend::Initialise()
 
 GlBackend::~GlBackend()
 {
-    if (!context_)
+    if (!context)
         return;
     MakeCurrent();
-    for (const auto& [key, program] : programs_)
+    for (const auto& [key, program] : programs)
         GL(DeleteProgram(program));
-    GL(DeleteSamplers(1, &sampler_));
-    GL(DeleteFramebuffers(1, &drawFramebuffer_));
-    GL(DeleteFramebuffers(1, &readFramebuffer_));
-    GL(DeleteBuffers(1, &uniformBuffer_));
-    GL(DeleteBuffers(1, &indexBuffer_));
-    GL(DeleteBuffers(1, &vertexBuffer_));
-    GL(DeleteVertexArrays(1, &vertexArray_));
-    SDL_GL_MakeCurrent(window_, nullptr);
-    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    GL(DeleteSamplers(1, &samplerName));
+    GL(DeleteFramebuffers(1, &drawFramebuffer));
+    GL(DeleteFramebuffers(1, &readFramebuffer));
+    GL(DeleteBuffers(1, &uniformBuffer));
+    GL(DeleteBuffers(1, &indexBuffer));
+    GL(DeleteBuffers(1, &vertexBuffer));
+    GL(DeleteVertexArrays(1, &vertexArray));
+    SDL_GL_MakeCurrent(window, nullptr);
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
 }
 
 void GlBackend::MakeCurrent()
 {
-    if (SDL_GL_GetCurrentContext() != context_ || SDL_GL_GetCurrentWindow() != window_)
-        SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+    if (SDL_GL_GetCurrentContext() != context || SDL_GL_GetCurrentWindow() != window)
+        SDL_GL_MakeCurrent(window, static_cast<SDL_GLContext>(context));
 }
 
 bool GlBackend::SetSwapInterval(int interval)
@@ -349,7 +349,7 @@ unsigned GlBackend::CreateTexture(TextureKind kind, D3DFORMAT format, UINT width
     GLuint name = 0;
     GL(GenTextures(1, &name));
     GL(BindTexture(target, name));
-    boundTexture_ = ~0u;
+    boundTexture = ~0u;
     for (UINT level = 0; level < levels; ++level) {
         const GLsizei w = static_cast<GLsizei>(width > (1u << level) ? width >> level : 1);
         const GLsizei h = static_cast<GLsizei>(height > (1u << level) ? height >> level : 1);
@@ -377,7 +377,7 @@ void GlBackend::UploadTextureLevel(TextureKind kind, unsigned name, unsigned fac
     const TexelFormat f = TexelFormatOf(format);
     const GLenum target = TextureTargetOf(kind);
     GL(BindTexture(target, name));
-    boundTexture_ = ~0u;
+    boundTexture = ~0u;
     const GLenum imageTarget = kind == TextureKind::Cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : GL_TEXTURE_2D;
     // Row 0 of the locked memory is Direct3D's v = 0, which GL samples at t = 0.
     GL(TexSubImage2D(imageTarget, static_cast<GLint>(level), 0, 0, static_cast<GLsizei>(width),
@@ -388,11 +388,11 @@ void GlBackend::DeleteTexture(unsigned name)
 {
     MakeCurrent();
     GlTarget none;
-    if ((colourTarget_.kind == GlTarget::Kind::Texture2D || colourTarget_.kind == GlTarget::Kind::CubeFace) &&
-        colourTarget_.name == name)
-        SetTargets(none, depthTarget_);
-    if (boundTexture_ == name)
-        boundTexture_ = ~0u;
+    if ((colourTarget.kind == GlTarget::Kind::Texture2D || colourTarget.kind == GlTarget::Kind::CubeFace) &&
+        colourTarget.name == name)
+        SetTargets(none, depthTarget);
+    if (boundTexture == name)
+        boundTexture = ~0u;
     GL(DeleteTextures(1, &name));
 }
 
@@ -410,8 +410,8 @@ unsigned GlBackend::CreateRenderbuffer(D3DFORMAT format, UINT width, UINT height
 void GlBackend::DeleteRenderbuffer(unsigned name)
 {
     MakeCurrent();
-    GlTarget colour = colourTarget_;
-    GlTarget depth = depthTarget_;
+    GlTarget colour = colourTarget;
+    GlTarget depth = depthTarget;
     if (colour.kind == GlTarget::Kind::Renderbuffer && colour.name == name)
         colour = GlTarget{};
     if (depth.kind == GlTarget::Kind::Renderbuffer && depth.name == name)
@@ -422,7 +422,7 @@ void GlBackend::DeleteRenderbuffer(unsigned name)
 
 void GlBackend::Attach(unsigned framebuffer, unsigned attachment, const GlTarget& target)
 {
-    const GLenum binding = framebuffer == readFramebuffer_ ? GL_READ_FRAMEBUFFER : GL_DRAW_FRAMEBUFFER;
+    const GLenum binding = framebuffer == readFramebuffer ? GL_READ_FRAMEBUFFER : GL_DRAW_FRAMEBUFFER;
     switch (target.kind) {
     case GlTarget::Kind::None:
     case GlTarget::Kind::Window:
@@ -445,65 +445,65 @@ bool GlBackend::WindowFits(UINT width, UINT height, D3DFORMAT depthFormat)
 {
     int drawableWidth = 0;
     int drawableHeight = 0;
-    SDL_GL_GetDrawableSize(window_, &drawableWidth, &drawableHeight);
+    SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
     if (static_cast<UINT>(drawableWidth) != width || static_cast<UINT>(drawableHeight) != height)
         return false;
-    windowHeight_ = height;
+    windowHeight = height;
     switch (depthFormat) {
     case D3DFMT_UNKNOWN:
         return true;
     case D3DFMT_D16:
-        return windowDepthBits_ >= 16;
+        return windowDepthBits >= 16;
     case D3DFMT_D24X8:
-        return windowDepthBits_ >= 24;
+        return windowDepthBits >= 24;
     case D3DFMT_D24S8:
-        return windowDepthBits_ >= 24 && windowStencilBits_ >= 8;
+        return windowDepthBits >= 24 && windowStencilBits >= 8;
     default:
         return false;
     }
 }
 
-void GlBackend::BindWindow(bool window)
+void GlBackend::BindWindow(bool toWindow)
 {
-    if (window == windowBound_)
+    if (toWindow == windowBound)
         return;
-    GL(BindFramebuffer(GL_DRAW_FRAMEBUFFER, window ? 0 : drawFramebuffer_));
+    GL(BindFramebuffer(GL_DRAW_FRAMEBUFFER, toWindow ? 0 : drawFramebuffer));
     // The window's rows run bottom first, the other targets' top first: the
     // picture is mirrored between them, and with it the winding GL sees.
-    GL(FrontFace(window ? GL_CW : GL_CCW));
-    windowBound_ = window;
-    viewportKnown_ = false;
+    GL(FrontFace(toWindow ? GL_CW : GL_CCW));
+    windowBound = toWindow;
+    viewportKnown = false;
 }
 
 void GlBackend::SetTargets(const GlTarget& colour, const GlTarget& depth)
 {
-    const bool window = colour.kind == GlTarget::Kind::Window ||
-                        (colour.kind == GlTarget::Kind::None && depth.kind == GlTarget::Kind::Window);
-    BindWindow(window);
-    if (window)
+    const bool toWindow = colour.kind == GlTarget::Kind::Window ||
+                          (colour.kind == GlTarget::Kind::None && depth.kind == GlTarget::Kind::Window);
+    BindWindow(toWindow);
+    if (toWindow)
         return;
-    if (!(colour == colourTarget_))
-        Attach(drawFramebuffer_, GL_COLOR_ATTACHMENT0, colour);
-    if (!(depth == depthTarget_)) {
-        if (depthTarget_.hasStencil && !depth.hasStencil)
-            Attach(drawFramebuffer_, GL_DEPTH_STENCIL_ATTACHMENT, GlTarget{});
-        Attach(drawFramebuffer_, depth.hasStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT, depth);
+    if (!(colour == colourTarget))
+        Attach(drawFramebuffer, GL_COLOR_ATTACHMENT0, colour);
+    if (!(depth == depthTarget)) {
+        if (depthTarget.hasStencil && !depth.hasStencil)
+            Attach(drawFramebuffer, GL_DEPTH_STENCIL_ATTACHMENT, GlTarget{});
+        Attach(drawFramebuffer, depth.hasStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT, depth);
     }
-    colourTarget_ = colour;
-    depthTarget_ = depth;
+    colourTarget = colour;
+    depthTarget = depth;
 }
 
-void GlBackend::SetViewport(const D3DVIEWPORT9& viewport)
+void GlBackend::SetViewport(const D3DVIEWPORT9& requested)
 {
-    if (viewportKnown_ && std::memcmp(&viewport, &viewport_, sizeof(viewport)) == 0)
+    if (viewportKnown && std::memcmp(&requested, &viewport, sizeof(requested)) == 0)
         return;
     // Targets hold Direct3D's top row at row 0, so only the window's rectangle is turned.
-    const UINT y = windowBound_ ? windowHeight_ - viewport.Y - viewport.Height : viewport.Y;
-    GL(Viewport(static_cast<GLint>(viewport.X), static_cast<GLint>(y), static_cast<GLsizei>(viewport.Width),
-                static_cast<GLsizei>(viewport.Height)));
-    GL(DepthRangef(viewport.MinZ, viewport.MaxZ));
-    viewport_ = viewport;
-    viewportKnown_ = true;
+    const UINT y = windowBound ? windowHeight - requested.Y - requested.Height : requested.Y;
+    GL(Viewport(static_cast<GLint>(requested.X), static_cast<GLint>(y), static_cast<GLsizei>(requested.Width),
+                static_cast<GLsizei>(requested.Height)));
+    GL(DepthRangef(requested.MinZ, requested.MaxZ));
+    viewport = requested;
+    viewportKnown = true;
 }
 
 void GlBackend::Clear(DWORD flags, D3DCOLOR colour, float z, DWORD stencil, const RECT& rect)
@@ -524,23 +524,23 @@ void GlBackend::Clear(DWORD flags, D3DCOLOR colour, float z, DWORD stencil, cons
         mask |= GL_STENCIL_BUFFER_BIT;
     }
     // Direct3D clears ignore the colour write mask and the depth write flag.
-    if (outputKnown_ && output_.colourWriteMask != 0xF)
+    if (outputKnown && output.colourWriteMask != 0xF)
         GL(ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
-    if (outputKnown_ && !output_.depthWrite)
+    if (outputKnown && !output.depthWrite)
         GL(DepthMask(GL_TRUE));
     GL(Enable(GL_SCISSOR_TEST));
-    const LONG y = windowBound_ ? static_cast<LONG>(windowHeight_) - rect.bottom : rect.top;
+    const LONG y = windowBound ? static_cast<LONG>(windowHeight) - rect.bottom : rect.top;
     GL(Scissor(rect.left, y, rect.right - rect.left, rect.bottom - rect.top));
     GL(Clear(mask));
     GL(Disable(GL_SCISSOR_TEST));
-    if (outputKnown_ && (output_.colourWriteMask != 0xF || !output_.depthWrite))
-        outputKnown_ = false;
+    if (outputKnown && (output.colourWriteMask != 0xF || !output.depthWrite))
+        outputKnown = false;
 }
 
 void GlBackend::SetOutputState(const OutputState& s)
 {
-    const bool all = !outputKnown_;
-    const OutputState& o = output_;
+    const bool all = !outputKnown;
+    const OutputState& o = output;
     if (all || s.depthTest != o.depthTest)
         s.depthTest ? GL(Enable(GL_DEPTH_TEST)) : GL(Disable(GL_DEPTH_TEST));
     if (all || s.depthFunc != o.depthFunc)
@@ -582,44 +582,45 @@ void GlBackend::SetOutputState(const OutputState& s)
                      s.colourWriteMask & D3DCOLORWRITEENABLE_GREEN ? GL_TRUE : GL_FALSE,
                      s.colourWriteMask & D3DCOLORWRITEENABLE_BLUE ? GL_TRUE : GL_FALSE,
                      s.colourWriteMask & D3DCOLORWRITEENABLE_ALPHA ? GL_TRUE : GL_FALSE));
-    output_ = s;
-    outputKnown_ = true;
+    output = s;
+    outputKnown = true;
 }
 
 void GlBackend::SetTexture(TextureKind kind, unsigned name)
 {
-    if (kind == boundKind_ && name == boundTexture_)
+    if (kind == boundKind && name == boundTexture)
         return;
     if (kind != TextureKind::None)
         GL(BindTexture(TextureTargetOf(kind), name));
-    boundKind_ = kind;
-    boundTexture_ = name;
+    boundKind = kind;
+    boundTexture = name;
 }
 
 void GlBackend::SetSampler(const SamplerSettings& s)
 {
-    const bool all = !samplerKnown_;
-    const SamplerSettings& o = samplerSettings_;
+    const bool all = !samplerKnown;
+    const SamplerSettings& o = samplerSettings;
     if (all || s.addressU != o.addressU)
-        GL(SamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, static_cast<GLint>(AddressOf(s.addressU))));
+        GL(SamplerParameteri(samplerName, GL_TEXTURE_WRAP_S, static_cast<GLint>(AddressOf(s.addressU))));
     if (all || s.addressV != o.addressV)
-        GL(SamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, static_cast<GLint>(AddressOf(s.addressV))));
+        GL(SamplerParameteri(samplerName, GL_TEXTURE_WRAP_T, static_cast<GLint>(AddressOf(s.addressV))));
     if (all || s.addressW != o.addressW)
-        GL(SamplerParameteri(sampler_, GL_TEXTURE_WRAP_R, static_cast<GLint>(AddressOf(s.addressW))));
+        GL(SamplerParameteri(samplerName, GL_TEXTURE_WRAP_R, static_cast<GLint>(AddressOf(s.addressW))));
     if (all || s.magFilter != o.magFilter)
-        GL(SamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, s.magFilter >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST));
+        GL(SamplerParameteri(samplerName, GL_TEXTURE_MAG_FILTER,
+                             s.magFilter >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST));
     if (all || s.minFilter != o.minFilter || s.mipFilter != o.mipFilter)
-        GL(SamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER,
+        GL(SamplerParameteri(samplerName, GL_TEXTURE_MIN_FILTER,
                              static_cast<GLint>(MinFilterOf(s.minFilter, s.mipFilter))));
     if (all || s.maxMipLevel != o.maxMipLevel)
-        GL(SamplerParameterf(sampler_, GL_TEXTURE_MIN_LOD, static_cast<float>(s.maxMipLevel)));
+        GL(SamplerParameterf(samplerName, GL_TEXTURE_MIN_LOD, static_cast<float>(s.maxMipLevel)));
     if (all || s.borderColour != o.borderColour) {
         float border[4];
         PackedColourToFloats(s.borderColour, border);
-        GL(SamplerParameterfv(sampler_, GL_TEXTURE_BORDER_COLOR, border));
+        GL(SamplerParameterfv(samplerName, GL_TEXTURE_BORDER_COLOR, border));
     }
-    samplerSettings_ = s;
-    samplerKnown_ = true;
+    samplerSettings = s;
+    samplerKnown = true;
 }
 
 unsigned GlBackend::CompileProgram(const FixedFunctionKey& key)
@@ -655,44 +656,44 @@ unsigned GlBackend::CompileProgram(const FixedFunctionKey& key)
     if (sampler >= 0) {
         GL(UseProgram(program));
         GL(Uniform1i(sampler, 0));
-        program_ = program;
+        currentProgram = program;
     }
     return program;
 }
 
 bool GlBackend::UseProgram(const FixedFunctionKey& key)
 {
-    auto found = programs_.find(key);
-    if (found == programs_.end()) {
+    auto found = programs.find(key);
+    if (found == programs.end()) {
         const unsigned program = CompileProgram(key);
         if (!program)
             return false;
-        found = programs_.emplace(key, program).first;
+        found = programs.emplace(key, program).first;
     }
-    if (found->second != program_) {
+    if (found->second != currentProgram) {
         GL(UseProgram(found->second));
-        program_ = found->second;
+        currentProgram = found->second;
     }
     return true;
 }
 
-void GlBackend::SetConstants(const FixedFunctionConstants& constants)
+void GlBackend::SetConstants(const FixedFunctionConstants& requested)
 {
-    FixedFunctionConstants c = constants;
-    c.params[2] = windowBound_ ? 1.0f : -1.0f;
-    if (constantsKnown_ && std::memcmp(&c, &constants_, sizeof(c)) == 0)
+    FixedFunctionConstants c = requested;
+    c.params[2] = windowBound ? 1.0f : -1.0f;
+    if (constantsKnown && std::memcmp(&c, &constants, sizeof(c)) == 0)
         return;
     GL(BufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(c), &c));
-    constants_ = c;
-    constantsKnown_ = true;
+    constants = c;
+    constantsKnown = true;
 }
 
-void GlBackend::Draw(D3DPRIMITIVETYPE primitive, UINT glVertexCount, const VertexLayout& layout, UINT stride,
+void GlBackend::Draw(D3DPRIMITIVETYPE primitive, UINT glVertexCount, const VertexLayout& vertexLayout, UINT stride,
                      const void* vertices, UINT vertexBytes, const void* indices, bool index32)
 {
     // Fresh storage every draw, so GL never waits for the previous one.
     GL(BufferData(GL_ARRAY_BUFFER, vertexBytes, vertices, GL_STREAM_DRAW));
-    if (!layoutKnown_ || !(layout == layout_) || stride != layoutStride_) {
+    if (!layoutKnown || !(vertexLayout == layout) || stride != layoutStride) {
         auto attribute = [&](unsigned location, int offset, GLint size, GLenum type, GLboolean normalised) {
             if (offset < 0) {
                 GL(DisableVertexAttribArray(location));
@@ -702,15 +703,15 @@ void GlBackend::Draw(D3DPRIMITIVETYPE primitive, UINT glVertexCount, const Verte
             GL(VertexAttribPointer(location, size, type, normalised, static_cast<GLsizei>(stride),
                                    reinterpret_cast<const void*>(static_cast<uintptr_t>(offset))));
         };
-        attribute(kAttribPosition, layout.position, layout.positionSize, GL_FLOAT, GL_FALSE);
-        attribute(kAttribNormal, layout.normal, 3, GL_FLOAT, GL_FALSE);
+        attribute(kAttribPosition, vertexLayout.position, vertexLayout.positionSize, GL_FLOAT, GL_FALSE);
+        attribute(kAttribNormal, vertexLayout.normal, 3, GL_FLOAT, GL_FALSE);
         // D3DCOLOR is B, G, R, A in memory.
-        attribute(kAttribDiffuse, layout.diffuse, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE);
-        attribute(kAttribSpecular, layout.specular, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE);
-        attribute(kAttribTexCoord, layout.texCoord, layout.texCoordSize, GL_FLOAT, GL_FALSE);
-        layout_ = layout;
-        layoutStride_ = stride;
-        layoutKnown_ = true;
+        attribute(kAttribDiffuse, vertexLayout.diffuse, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE);
+        attribute(kAttribSpecular, vertexLayout.specular, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE);
+        attribute(kAttribTexCoord, vertexLayout.texCoord, vertexLayout.texCoordSize, GL_FLOAT, GL_FALSE);
+        layout = vertexLayout;
+        layoutStride = stride;
+        layoutKnown = true;
     }
     if (indices) {
         const UINT indexBytes = glVertexCount * (index32 ? 4 : 2);
@@ -729,26 +730,26 @@ void GlBackend::ReadPixels(const GlTarget& colour, const RECT& rect, D3DCOLOR* o
     const GLsizei height = rect.bottom - rect.top;
     if (colour.kind == GlTarget::Kind::Window) {
         GL(BindFramebuffer(GL_READ_FRAMEBUFFER, 0));
-        GL(ReadPixels(rect.left, static_cast<GLint>(windowHeight_) - rect.bottom, width, height, GL_BGRA,
+        GL(ReadPixels(rect.left, static_cast<GLint>(windowHeight) - rect.bottom, width, height, GL_BGRA,
                       GL_UNSIGNED_INT_8_8_8_8_REV, out));
         // GL gives the bottom row first.
         for (GLsizei top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
             std::swap_ranges(out + top * width, out + (top + 1) * width, out + bottom * width);
     } else {
-        GL(BindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer_));
-        Attach(readFramebuffer_, GL_COLOR_ATTACHMENT0, colour);
+        GL(BindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer));
+        Attach(readFramebuffer, GL_COLOR_ATTACHMENT0, colour);
         GL(ReadPixels(rect.left, rect.top, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, out));
     }
-    GL(BindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer_));
+    GL(BindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer));
 }
 
 unsigned GlBackend::CreateWindowDepthRenderbuffer(UINT width, UINT height)
 {
     MakeCurrent();
-    const GLenum format = windowStencilBits_ > 0  ? GL_DEPTH24_STENCIL8
-                          : windowDepthBits_ > 24 ? GL_DEPTH_COMPONENT32
-                          : windowDepthBits_ > 16 ? GL_DEPTH_COMPONENT24
-                                                  : GL_DEPTH_COMPONENT16;
+    const GLenum format = windowStencilBits > 0  ? GL_DEPTH24_STENCIL8
+                          : windowDepthBits > 24 ? GL_DEPTH_COMPONENT32
+                          : windowDepthBits > 16 ? GL_DEPTH_COMPONENT24
+                                                 : GL_DEPTH_COMPONENT16;
     GLuint name = 0;
     GL(GenRenderbuffers(1, &name));
     GL(BindRenderbuffer(GL_RENDERBUFFER, name));
@@ -764,27 +765,27 @@ void GlBackend::CopyWindowTo(const GlTarget& colour, const GlTarget& depth, UINT
     const GLbitfield mask = GL_COLOR_BUFFER_BIT | (depth.kind != GlTarget::Kind::None ? GL_DEPTH_BUFFER_BIT : 0u);
     GL(BlitFramebuffer(0, 0, static_cast<GLint>(width), static_cast<GLint>(height), 0, static_cast<GLint>(height),
                        static_cast<GLint>(width), 0, mask, GL_NEAREST));
-    GL(BindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer_));
+    GL(BindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer));
 }
 
-void GlBackend::PresentToWindow(SDL_Window* window, const GlTarget& backBuffer, UINT width, UINT height)
+void GlBackend::PresentToWindow(SDL_Window* destination, const GlTarget& backBuffer, UINT width, UINT height)
 {
     MakeCurrent();
     if (backBuffer.kind == GlTarget::Kind::Window) {
-        SDL_GL_SwapWindow(window);
+        SDL_GL_SwapWindow(destination);
         return;
     }
-    int windowWidth = 0;
-    int windowHeight = 0;
-    SDL_GL_GetDrawableSize(window, &windowWidth, &windowHeight);
-    GL(BindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer_));
-    Attach(readFramebuffer_, GL_COLOR_ATTACHMENT0, backBuffer);
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    SDL_GL_GetDrawableSize(destination, &drawableWidth, &drawableHeight);
+    GL(BindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer));
+    Attach(readFramebuffer, GL_COLOR_ATTACHMENT0, backBuffer);
     GL(BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0));
-    const bool sameSize = static_cast<UINT>(windowWidth) == width && static_cast<UINT>(windowHeight) == height;
+    const bool sameSize = static_cast<UINT>(drawableWidth) == width && static_cast<UINT>(drawableHeight) == height;
     // The back buffer's row 0 is the top of the picture; the window's is the bottom.
-    GL(BlitFramebuffer(0, 0, static_cast<GLint>(width), static_cast<GLint>(height), 0, windowHeight, windowWidth, 0,
+    GL(BlitFramebuffer(0, 0, static_cast<GLint>(width), static_cast<GLint>(height), 0, drawableHeight, drawableWidth, 0,
                        GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR));
-    SDL_GL_SwapWindow(window);
-    GL(BindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer_));
-    GL(BindFramebuffer(GL_DRAW_FRAMEBUFFER, windowBound_ ? 0 : drawFramebuffer_));
+    SDL_GL_SwapWindow(destination);
+    GL(BindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer));
+    GL(BindFramebuffer(GL_DRAW_FRAMEBUFFER, windowBound ? 0 : drawFramebuffer));
 }

@@ -95,7 +95,7 @@ public:
     bool WindowFits(UINT width, UINT height, D3DFORMAT depthFormat);
     // Window targets go with window targets only: both, or one and None.
     void SetTargets(const GlTarget& colour, const GlTarget& depth);
-    void SetViewport(const D3DVIEWPORT9& viewport);
+    void SetViewport(const D3DVIEWPORT9& requested);
     // Clears `rect` (target coordinates, top row 0) of the current targets.
     void Clear(DWORD flags, D3DCOLOR colour, float z, DWORD stencil, const RECT& rect);
     void SetOutputState(const OutputState& state);
@@ -103,9 +103,9 @@ public:
     void SetSampler(const SamplerSettings& sampler);
     // False when the generated program does not compile or link.
     bool UseProgram(const FixedFunctionKey& key);
-    void SetConstants(const FixedFunctionConstants& constants);
+    void SetConstants(const FixedFunctionConstants& requested);
     // Draws `glVertexCount` vertices (or indices) of `primitive` from memory.
-    void Draw(D3DPRIMITIVETYPE primitive, UINT glVertexCount, const VertexLayout& layout, UINT stride,
+    void Draw(D3DPRIMITIVETYPE primitive, UINT glVertexCount, const VertexLayout& vertexLayout, UINT stride,
               const void* vertices, UINT vertexBytes, const void* indices, bool index32);
 
     // Reads `rect` of a colour target as D3DCOLOR values, top row first.
@@ -115,7 +115,7 @@ public:
     // Copies the window's picture and depth into window-sized targets, top row first.
     void CopyWindowTo(const GlTarget& colour, const GlTarget& depth, UINT width, UINT height);
     // Shows the back buffer in the window, scaled to the window's drawable size.
-    void PresentToWindow(SDL_Window* window, const GlTarget& backBuffer, UINT width, UINT height);
+    void PresentToWindow(SDL_Window* destination, const GlTarget& backBuffer, UINT width, UINT height);
 
     // OpenGL calls made by every backend of the process.
     static uint64_t CallCount();
@@ -126,39 +126,39 @@ private:
     bool Initialise();
     unsigned CompileProgram(const FixedFunctionKey& key);
     void Attach(unsigned framebuffer, unsigned attachment, const GlTarget& target);
-    void BindWindow(bool window);
+    void BindWindow(bool toWindow);
 
-    SDL_Window* window_ = nullptr;
-    void* context_ = nullptr;
-    unsigned vertexArray_ = 0;
-    unsigned vertexBuffer_ = 0;
-    unsigned indexBuffer_ = 0;
-    unsigned uniformBuffer_ = 0;
-    unsigned drawFramebuffer_ = 0;
-    unsigned readFramebuffer_ = 0;
-    unsigned sampler_ = 0;
-    std::map<FixedFunctionKey, unsigned> programs_;
+    SDL_Window* window = nullptr;
+    void* context = nullptr;
+    unsigned vertexArray = 0;
+    unsigned vertexBuffer = 0;
+    unsigned indexBuffer = 0;
+    unsigned uniformBuffer = 0;
+    unsigned drawFramebuffer = 0;
+    unsigned readFramebuffer = 0;
+    unsigned samplerName = 0;
+    std::map<FixedFunctionKey, unsigned> programs;
 
-    int windowDepthBits_ = 0;
-    int windowStencilBits_ = 0;
-    UINT windowHeight_ = 0;
+    int windowDepthBits = 0;
+    int windowStencilBits = 0;
+    UINT windowHeight = 0;
 
     // What GL holds now.
-    bool windowBound_ = false;  // the window's framebuffer, else drawFramebuffer_
-    GlTarget colourTarget_;     // drawFramebuffer_'s attachments
-    GlTarget depthTarget_;
-    D3DVIEWPORT9 viewport_{};
-    bool viewportKnown_ = false;
-    OutputState output_;
-    bool outputKnown_ = false;
-    SamplerSettings samplerSettings_;
-    bool samplerKnown_ = false;
-    TextureKind boundKind_ = TextureKind::None;
-    unsigned boundTexture_ = ~0u;
-    unsigned program_ = 0;
-    FixedFunctionConstants constants_{};
-    bool constantsKnown_ = false;
-    VertexLayout layout_;
-    UINT layoutStride_ = 0;
-    bool layoutKnown_ = false;
+    bool windowBound = false;  // the window's framebuffer, else drawFramebuffer
+    GlTarget colourTarget;     // drawFramebuffer's attachments
+    GlTarget depthTarget;
+    D3DVIEWPORT9 viewport{};
+    bool viewportKnown = false;
+    OutputState output;
+    bool outputKnown = false;
+    SamplerSettings samplerSettings;
+    bool samplerKnown = false;
+    TextureKind boundKind = TextureKind::None;
+    unsigned boundTexture = ~0u;
+    unsigned currentProgram = 0;
+    FixedFunctionConstants constants{};
+    bool constantsKnown = false;
+    VertexLayout layout;
+    UINT layoutStride = 0;
+    bool layoutKnown = false;
 };

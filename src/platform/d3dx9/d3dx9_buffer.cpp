@@ -10,20 +10,20 @@ namespace {
 
 class D3DXBuffer final : public ComObject<ID3DXBuffer> {
 public:
-    D3DXBuffer(const void* data, DWORD size) : bytes_(size)
+    D3DXBuffer(const void* data, DWORD size) : bytes(size)
     {
         if (size > 0) {
-            std::memcpy(bytes_.data(), data, size);
+            std::memcpy(bytes.data(), data, size);
         }
     }
 
-    void* GetBufferPointer() override { return bytes_.data(); }
-    DWORD GetBufferSize() override { return static_cast<DWORD>(bytes_.size()); }
+    void* GetBufferPointer() override { return bytes.data(); }
+    DWORD GetBufferSize() override { return static_cast<DWORD>(bytes.size()); }
 
 private:
     ~D3DXBuffer() override = default;
 
-    std::vector<unsigned char> bytes_;
+    std::vector<unsigned char> bytes;
 };
 
 }  // namespace

@@ -210,14 +210,14 @@ bool InDefaultPool(IDirect3DBaseTexture9* texture)
 
 class D3DXEffect final : public ComObject<ID3DXEffect> {
 public:
-    D3DXEffect(IDirect3DDevice9* device, std::vector<ParameterValue> parameters,
-               std::vector<CompiledTechnique> techniques)
-        : device_(device), parameters_(std::move(parameters)), techniques_(std::move(techniques))
+    D3DXEffect(IDirect3DDevice9* targetDevice, std::vector<ParameterValue> values,
+               std::vector<CompiledTechnique> compiled)
+        : device(targetDevice), parameters(std::move(values)), techniques(std::move(compiled))
     {
-        device_->AddRef();
-        for (size_t index = 0; index < techniques_.size(); ++index) {
-            if (!techniques_[index].usesShaders) {
-                technique_ = static_cast<int>(index);
+        device->AddRef();
+        for (size_t index = 0; index < techniques.size(); ++index) {
+            if (!techniques[index].usesShaders) {
+                activeTechnique = static_cast<int>(index);
                 break;
             }
         }
@@ -226,23 +226,23 @@ public:
     D3DXHANDLE GetParameterByName(D3DXHANDLE parent, LPCSTR name) override
     {
         const int index = parent == nullptr ? FindParameter(name) : -1;
-        return index < 0 ? nullptr : parameters_[index].name.c_str();
+        return index < 0 ? nullptr : parameters[index].name.c_str();
     }
 
     D3DXHANDLE GetTechniqueByName(LPCSTR name) override
     {
         const int index = FindTechnique(name);
-        return index < 0 ? nullptr : techniques_[index].name.c_str();
+        return index < 0 ? nullptr : techniques[index].name.c_str();
     }
 
     HRESULT SetMatrix(D3DXHANDLE handle, const D3DXMATRIX* matrix) override
     {
         const int index = FindParameter(handle);
-        if (index < 0 || matrix == nullptr || parameters_[index].kind != EffectParameterKind::Matrix) {
+        if (index < 0 || matrix == nullptr || parameters[index].kind != EffectParameterKind::Matrix) {
             return Refuse(D3DERR_INVALIDCALL, __func__,
-                          "index < 0 || matrix == nullptr || parameters_[index].kind != EffectParameterKind::Matrix");
+                          "index < 0 || matrix == nullptr || parameters[index].kind != EffectParameterKind::Matrix");
         }
-        parameters_[index].matrix = *matrix;
+        parameters[index].matrix = *matrix;
         ApplyParameterToActivePass(index);
         return D3D_OK;
     }
@@ -250,26 +250,26 @@ public:
     HRESULT GetMatrix(D3DXHANDLE handle, D3DXMATRIX* matrix) override
     {
         const int index = FindParameter(handle);
-        if (index < 0 || matrix == nullptr || parameters_[index].kind != EffectParameterKind::Matrix) {
+        if (index < 0 || matrix == nullptr || parameters[index].kind != EffectParameterKind::Matrix) {
             return Refuse(D3DERR_INVALIDCALL, __func__,
-                          "index < 0 || matrix == nullptr || parameters_[index].kind != EffectParameterKind::Matrix");
+                          "index < 0 || matrix == nullptr || parameters[index].kind != EffectParameterKind::Matrix");
         }
-        *matrix = parameters_[index].matrix;
+        *matrix = parameters[index].matrix;
         return D3D_OK;
     }
 
     HRESULT SetTexture(D3DXHANDLE handle, IDirect3DBaseTexture9* texture) override
     {
         const int index = FindParameter(handle);
-        if (index < 0 || parameters_[index].kind != EffectParameterKind::Texture) {
+        if (index < 0 || parameters[index].kind != EffectParameterKind::Texture) {
             return Refuse(D3DERR_INVALIDCALL, __func__,
-                          "index < 0 || parameters_[index].kind != EffectParameterKind::Texture");
+                          "index < 0 || parameters[index].kind != EffectParameterKind::Texture");
         }
         if (texture != nullptr) {
             texture->AddRef();
         }
-        ReleaseAndClear(&parameters_[index].texture);
-        parameters_[index].texture = texture;
+        ReleaseAndClear(&parameters[index].texture);
+        parameters[index].texture = texture;
         ApplyParameterToActivePass(index);
         return D3D_OK;
     }
@@ -277,11 +277,11 @@ public:
     HRESULT GetTexture(D3DXHANDLE handle, IDirect3DBaseTexture9** texture) override
     {
         const int index = FindParameter(handle);
-        if (index < 0 || texture == nullptr || parameters_[index].kind != EffectParameterKind::Texture) {
+        if (index < 0 || texture == nullptr || parameters[index].kind != EffectParameterKind::Texture) {
             return Refuse(D3DERR_INVALIDCALL, __func__,
-                          "index < 0 || texture == nullptr || parameters_[index].kind != EffectParameterKind::Texture");
+                          "index < 0 || texture == nullptr || parameters[index].kind != EffectParameterKind::Texture");
         }
-        *texture = parameters_[index].texture;
+        *texture = parameters[index].texture;
         if (*texture != nullptr) {
             (*texture)->AddRef();
         }
@@ -292,29 +292,29 @@ public:
     HRESULT SetTechnique(D3DXHANDLE handle) override
     {
         const int index = FindTechnique(handle);
-        if (index < 0 || begun_) {
-            return Refuse(D3DERR_INVALIDCALL, __func__, "index < 0 || begun_");
+        if (index < 0 || begun) {
+            return Refuse(D3DERR_INVALIDCALL, __func__, "index < 0 || begun");
         }
-        if (techniques_[index].usesShaders) {
-            return Refuse(E_NOTIMPL, __func__, "techniques_[index].usesShaders");
+        if (techniques[index].usesShaders) {
+            return Refuse(E_NOTIMPL, __func__, "techniques[index].usesShaders");
         }
-        technique_ = index;
+        activeTechnique = index;
         return D3D_OK;
     }
 
     D3DXHANDLE GetCurrentTechnique() override
     {
-        return technique_ < 0 ? nullptr : techniques_[technique_].name.c_str();
+        return activeTechnique < 0 ? nullptr : techniques[activeTechnique].name.c_str();
     }
 
     HRESULT Begin(UINT* passes, DWORD flags) override
     {
-        if (passes == nullptr || begun_ || technique_ < 0) {
-            return Refuse(D3DERR_INVALIDCALL, __func__, "passes == nullptr || begun_ || technique_ < 0");
+        if (passes == nullptr || begun || activeTechnique < 0) {
+            return Refuse(D3DERR_INVALIDCALL, __func__, "passes == nullptr || begun || activeTechnique < 0");
         }
-        CompiledTechnique& technique = techniques_[technique_];
-        savingState_ = (flags & D3DXFX_DONOTSAVESTATE) == 0;
-        if (savingState_) {
+        CompiledTechnique& technique = techniques[activeTechnique];
+        savingState = (flags & D3DXFX_DONOTSAVESTATE) == 0;
+        if (savingState) {
             if (technique.savedState == nullptr) {
                 RecordStateBlock(&technique);
             }
@@ -323,18 +323,18 @@ public:
             }
         }
         *passes = static_cast<UINT>(technique.passes.size());
-        begun_ = true;
+        begun = true;
         return D3D_OK;
     }
 
     HRESULT Pass(UINT pass) override
     {
-        if (!begun_ || pass >= techniques_[technique_].passes.size()) {
-            return Refuse(D3DERR_INVALIDCALL, __func__, "!begun_ || pass >= techniques_[technique_].passes.size()");
+        if (!begun || pass >= techniques[activeTechnique].passes.size()) {
+            return Refuse(D3DERR_INVALIDCALL, __func__, "!begun || pass >= techniques[activeTechnique].passes.size()");
         }
-        activePass_ = static_cast<int>(pass);
+        activePass = static_cast<int>(pass);
         HRESULT result = D3D_OK;
-        for (const CompiledState& state : techniques_[technique_].passes[pass].states) {
+        for (const CompiledState& state : techniques[activeTechnique].passes[pass].states) {
             const HRESULT stateResult = Apply(state);
             result = result < 0 ? result : stateResult;
         }
@@ -344,32 +344,32 @@ public:
     // Parameters reach the device as they are set; nothing is left to commit.
     HRESULT CommitChanges() override
     {
-        if (activePass_ < 0)
-            return Refuse(D3DERR_INVALIDCALL, __func__, "activePass_ < 0");
+        if (activePass < 0)
+            return Refuse(D3DERR_INVALIDCALL, __func__, "activePass < 0");
         return D3D_OK;
     }
 
     HRESULT End() override
     {
-        if (!begun_) {
-            return Refuse(D3DERR_INVALIDCALL, __func__, "!begun_");
+        if (!begun) {
+            return Refuse(D3DERR_INVALIDCALL, __func__, "!begun");
         }
-        IDirect3DStateBlock9* saved = techniques_[technique_].savedState;
-        if (savingState_ && saved != nullptr) {
+        IDirect3DStateBlock9* saved = techniques[activeTechnique].savedState;
+        if (savingState && saved != nullptr) {
             saved->Apply();
         }
-        begun_ = false;
-        activePass_ = -1;
+        begun = false;
+        activePass = -1;
         return D3D_OK;
     }
 
-    HRESULT GetDevice(IDirect3DDevice9** device) override
+    HRESULT GetDevice(IDirect3DDevice9** ppDevice) override
     {
-        if (device == nullptr) {
-            return Refuse(D3DERR_INVALIDCALL, __func__, "device == nullptr");
+        if (ppDevice == nullptr) {
+            return Refuse(D3DERR_INVALIDCALL, __func__, "ppDevice == nullptr");
         }
-        device_->AddRef();
-        *device = device_;
+        device->AddRef();
+        *ppDevice = device;
         return D3D_OK;
     }
 
@@ -377,10 +377,10 @@ public:
     // default-pool texture held by a parameter (the caller sets it again afterwards).
     HRESULT OnLostDevice() override
     {
-        for (CompiledTechnique& technique : techniques_) {
+        for (CompiledTechnique& technique : techniques) {
             ReleaseAndClear(&technique.savedState);
         }
-        for (ParameterValue& parameter : parameters_) {
+        for (ParameterValue& parameter : parameters) {
             if (parameter.texture != nullptr && InDefaultPool(parameter.texture)) {
                 ReleaseAndClear(&parameter.texture);
             }
@@ -393,19 +393,19 @@ public:
 private:
     ~D3DXEffect() override
     {
-        for (CompiledTechnique& technique : techniques_) {
+        for (CompiledTechnique& technique : techniques) {
             ReleaseAndClear(&technique.savedState);
         }
-        for (ParameterValue& parameter : parameters_) {
+        for (ParameterValue& parameter : parameters) {
             ReleaseAndClear(&parameter.texture);
         }
-        device_->Release();
+        device->Release();
     }
 
     int FindParameter(D3DXHANDLE name) const
     {
-        for (size_t index = 0; name != nullptr && index < parameters_.size(); ++index) {
-            if (parameters_[index].name == name) {
+        for (size_t index = 0; name != nullptr && index < parameters.size(); ++index) {
+            if (parameters[index].name == name) {
                 return static_cast<int>(index);
             }
         }
@@ -414,8 +414,8 @@ private:
 
     int FindTechnique(D3DXHANDLE name) const
     {
-        for (size_t index = 0; name != nullptr && index < techniques_.size(); ++index) {
-            if (techniques_[index].name == name) {
+        for (size_t index = 0; name != nullptr && index < techniques.size(); ++index) {
+            if (techniques[index].name == name) {
                 return static_cast<int>(index);
             }
         }
@@ -424,10 +424,10 @@ private:
 
     void ApplyParameterToActivePass(int parameter)
     {
-        if (activePass_ < 0) {
+        if (activePass < 0) {
             return;
         }
-        for (const CompiledState& state : techniques_[technique_].passes[activePass_].states) {
+        for (const CompiledState& state : techniques[activeTechnique].passes[activePass].states) {
             if (state.parameter == parameter) {
                 Apply(state);
             }
@@ -438,7 +438,7 @@ private:
     // that holds exactly the states the technique changes.
     void RecordStateBlock(CompiledTechnique* technique)
     {
-        if (device_->BeginStateBlock() < 0) {
+        if (device->BeginStateBlock() < 0) {
             return;
         }
         for (const CompiledPass& pass : technique->passes) {
@@ -446,41 +446,41 @@ private:
                 Apply(state);
             }
         }
-        if (device_->EndStateBlock(&technique->savedState) < 0) {
+        if (device->EndStateBlock(&technique->savedState) < 0) {
             technique->savedState = nullptr;
         }
     }
 
     HRESULT Apply(const CompiledState& state)
     {
-        const ParameterValue* parameter = state.parameter < 0 ? nullptr : &parameters_[state.parameter];
+        const ParameterValue* parameter = state.parameter < 0 ? nullptr : &parameters[state.parameter];
         switch (state.target) {
         case StateTarget::VertexShader:
-            return device_->SetVertexShader(nullptr);
+            return device->SetVertexShader(nullptr);
         case StateTarget::PixelShader:
-            return device_->SetPixelShader(nullptr);
+            return device->SetPixelShader(nullptr);
         case StateTarget::Transform:
-            return device_->SetTransform(static_cast<D3DTRANSFORMSTATETYPE>(state.type), &parameter->matrix);
+            return device->SetTransform(static_cast<D3DTRANSFORMSTATETYPE>(state.type), &parameter->matrix);
         case StateTarget::Texture:
-            return device_->SetTexture(state.index, parameter == nullptr ? nullptr : parameter->texture);
+            return device->SetTexture(state.index, parameter == nullptr ? nullptr : parameter->texture);
         case StateTarget::Sampler:
-            return device_->SetSamplerState(state.index, static_cast<D3DSAMPLERSTATETYPE>(state.type), state.value);
+            return device->SetSamplerState(state.index, static_cast<D3DSAMPLERSTATETYPE>(state.type), state.value);
         case StateTarget::TextureStage:
-            return device_->SetTextureStageState(state.index, static_cast<D3DTEXTURESTAGESTATETYPE>(state.type),
-                                                 state.value);
+            return device->SetTextureStageState(state.index, static_cast<D3DTEXTURESTAGESTATETYPE>(state.type),
+                                                state.value);
         case StateTarget::ShaderConstant:
             break;
         }
         return Refuse(E_NOTIMPL, __func__, "shader constants are not emulated");
     }
 
-    IDirect3DDevice9* device_;
-    std::vector<ParameterValue> parameters_;
-    std::vector<CompiledTechnique> techniques_;
-    int technique_ = -1;
-    bool begun_ = false;
-    bool savingState_ = false;
-    int activePass_ = -1;
+    IDirect3DDevice9* device;
+    std::vector<ParameterValue> parameters;
+    std::vector<CompiledTechnique> techniques;
+    int activeTechnique = -1;
+    bool begun = false;
+    bool savingState = false;
+    int activePass = -1;
 };
 
 bool Compile(const EffectText& text, std::vector<ParameterValue>* parameters,

@@ -16,53 +16,50 @@ constexpr DWORD kSphereFvf = D3DFVF_XYZ | D3DFVF_NORMAL;
 // so the mesh needs no device resources and survives resets as it is.
 class D3DXMesh final : public ComObject<ID3DXMesh> {
 public:
-    D3DXMesh(IDirect3DDevice9* device, SphereGeometry geometry) : device_(device), geometry_(std::move(geometry))
+    D3DXMesh(IDirect3DDevice9* targetDevice, SphereGeometry built) : device(targetDevice), geometry(std::move(built))
     {
-        device_->AddRef();
+        device->AddRef();
     }
 
     HRESULT DrawSubset(DWORD attribId) override
     {
-        if (vertexLocked_ || indexLocked_) {
-            return Refuse(D3DERR_INVALIDCALL, __func__, "vertexLocked_ || indexLocked_");
+        if (vertexLocked || indexLocked) {
+            return Refuse(D3DERR_INVALIDCALL, __func__, "vertexLocked || indexLocked");
         }
         if (attribId != 0) {
             return D3D_OK;
         }
-        device_->SetFVF(kSphereFvf);
-        return device_->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, GetNumVertices(), GetNumFaces(),
-                                               geometry_.indices.data(), D3DFMT_INDEX16, geometry_.vertices.data(),
-                                               sizeof(MeshVertex));
+        device->SetFVF(kSphereFvf);
+        return device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, GetNumVertices(), GetNumFaces(),
+                                              geometry.indices.data(), D3DFMT_INDEX16, geometry.vertices.data(),
+                                              sizeof(MeshVertex));
     }
 
-    DWORD GetNumFaces() override { return static_cast<DWORD>(geometry_.indices.size() / 3); }
-    DWORD GetNumVertices() override { return static_cast<DWORD>(geometry_.vertices.size()); }
+    DWORD GetNumFaces() override { return static_cast<DWORD>(geometry.indices.size() / 3); }
+    DWORD GetNumVertices() override { return static_cast<DWORD>(geometry.vertices.size()); }
     DWORD GetFVF() override { return kSphereFvf; }
     DWORD GetNumBytesPerVertex() override { return sizeof(MeshVertex); }
 
-    HRESULT GetDevice(IDirect3DDevice9** device) override
+    HRESULT GetDevice(IDirect3DDevice9** ppDevice) override
     {
-        if (device == nullptr) {
-            return Refuse(D3DERR_INVALIDCALL, __func__, "device == nullptr");
+        if (ppDevice == nullptr) {
+            return Refuse(D3DERR_INVALIDCALL, __func__, "ppDevice == nullptr");
         }
-        device_->AddRef();
-        *device = device_;
+        device->AddRef();
+        *ppDevice = device;
         return D3D_OK;
     }
 
     HRESULT LockVertexBuffer(DWORD, LPVOID* data) override
     {
-        return Lock(&vertexLocked_, geometry_.vertices.data(), data);
+        return Lock(&vertexLocked, geometry.vertices.data(), data);
     }
-    HRESULT UnlockVertexBuffer() override { return Unlock(&vertexLocked_); }
-    HRESULT LockIndexBuffer(DWORD, LPVOID* data) override
-    {
-        return Lock(&indexLocked_, geometry_.indices.data(), data);
-    }
-    HRESULT UnlockIndexBuffer() override { return Unlock(&indexLocked_); }
+    HRESULT UnlockVertexBuffer() override { return Unlock(&vertexLocked); }
+    HRESULT LockIndexBuffer(DWORD, LPVOID* data) override { return Lock(&indexLocked, geometry.indices.data(), data); }
+    HRESULT UnlockIndexBuffer() override { return Unlock(&indexLocked); }
 
 private:
-    ~D3DXMesh() override { device_->Release(); }
+    ~D3DXMesh() override { device->Release(); }
 
     static HRESULT Lock(bool* locked, void* bits, LPVOID* data)
     {
@@ -83,10 +80,10 @@ private:
         return D3D_OK;
     }
 
-    IDirect3DDevice9* device_;
-    SphereGeometry geometry_;
-    bool vertexLocked_ = false;
-    bool indexLocked_ = false;
+    IDirect3DDevice9* device;
+    SphereGeometry geometry;
+    bool vertexLocked = false;
+    bool indexLocked = false;
 };
 
 }  // namespace

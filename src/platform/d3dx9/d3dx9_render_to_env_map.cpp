@@ -18,137 +18,138 @@ void ReleaseAndClear(T** object)
 
 class RenderToEnvMap final : public ComObject<ID3DXRenderToEnvMap> {
 public:
-    RenderToEnvMap(IDirect3DDevice9* device, const D3DXRTE_DESC& desc) : device_(device), desc_(desc)
+    RenderToEnvMap(IDirect3DDevice9* targetDevice, const D3DXRTE_DESC& description)
+        : device(targetDevice), desc(description)
     {
-        device_->AddRef();
+        device->AddRef();
     }
 
-    HRESULT GetDevice(IDirect3DDevice9** device) override
+    HRESULT GetDevice(IDirect3DDevice9** ppDevice) override
     {
-        if (device == nullptr) {
-            return Refuse(D3DERR_INVALIDCALL, __func__, "device == nullptr");
+        if (ppDevice == nullptr) {
+            return Refuse(D3DERR_INVALIDCALL, __func__, "ppDevice == nullptr");
         }
-        device_->AddRef();
-        *device = device_;
+        device->AddRef();
+        *ppDevice = device;
         return D3D_OK;
     }
 
-    HRESULT GetDesc(D3DXRTE_DESC* desc) override
+    HRESULT GetDesc(D3DXRTE_DESC* pDesc) override
     {
-        if (desc == nullptr) {
-            return Refuse(D3DERR_INVALIDCALL, __func__, "desc == nullptr");
+        if (pDesc == nullptr) {
+            return Refuse(D3DERR_INVALIDCALL, __func__, "pDesc == nullptr");
         }
-        *desc = desc_;
+        *pDesc = desc;
         return D3D_OK;
     }
 
-    HRESULT BeginCube(IDirect3DCubeTexture9* cube) override
+    HRESULT BeginCube(IDirect3DCubeTexture9* pCubeTex) override
     {
-        if (cube == nullptr || cube_ != nullptr || (desc_.DepthStencil && depth_ == nullptr)) {
+        if (pCubeTex == nullptr || cube != nullptr || (desc.DepthStencil && depth == nullptr)) {
             return Refuse(D3DERR_INVALIDCALL, __func__,
-                          "cube == nullptr || cube_ != nullptr || (desc_.DepthStencil && depth_ == nullptr)");
+                          "pCubeTex == nullptr || cube != nullptr || (desc.DepthStencil && depth == nullptr)");
         }
         D3DSURFACE_DESC level{};
-        HRESULT result = cube->GetLevelDesc(0, &level);
+        HRESULT result = pCubeTex->GetLevelDesc(0, &level);
         if (result < 0) {
             return result;
         }
-        if (level.Width != desc_.Size || (level.Usage & D3DUSAGE_RENDERTARGET) == 0) {
+        if (level.Width != desc.Size || (level.Usage & D3DUSAGE_RENDERTARGET) == 0) {
             return Refuse(D3DERR_INVALIDCALL, __func__,
-                          "level.Width != desc_.Size || (level.Usage & D3DUSAGE_RENDERTARGET) == 0");
+                          "level.Width != desc.Size || (level.Usage & D3DUSAGE_RENDERTARGET) == 0");
         }
-        result = device_->GetRenderTarget(0, &savedTarget_);
+        result = device->GetRenderTarget(0, &savedTarget);
         if (result < 0) {
             return result;
         }
-        if (device_->GetDepthStencilSurface(&savedDepth_) < 0) {
-            savedDepth_ = nullptr;  // the device had none
+        if (device->GetDepthStencilSurface(&savedDepth) < 0) {
+            savedDepth = nullptr;  // the device had none
         }
-        device_->GetViewport(&savedViewport_);
-        result = device_->BeginScene();
+        device->GetViewport(&savedViewport);
+        result = device->BeginScene();
         if (result < 0) {
-            ReleaseAndClear(&savedTarget_);
-            ReleaseAndClear(&savedDepth_);
+            ReleaseAndClear(&savedTarget);
+            ReleaseAndClear(&savedDepth);
             return result;
         }
-        cube->AddRef();
-        cube_ = cube;
+        pCubeTex->AddRef();
+        cube = pCubeTex;
         return D3D_OK;
     }
 
     HRESULT Face(D3DCUBEMAP_FACES face, DWORD) override
     {
-        if (cube_ == nullptr || face > D3DCUBEMAP_FACE_NEGATIVE_Z) {
-            return Refuse(D3DERR_INVALIDCALL, __func__, "cube_ == nullptr || face > D3DCUBEMAP_FACE_NEGATIVE_Z");
+        if (cube == nullptr || face > D3DCUBEMAP_FACE_NEGATIVE_Z) {
+            return Refuse(D3DERR_INVALIDCALL, __func__, "cube == nullptr || face > D3DCUBEMAP_FACE_NEGATIVE_Z");
         }
         IDirect3DSurface9* surface = nullptr;
-        HRESULT result = cube_->GetCubeMapSurface(face, 0, &surface);
+        HRESULT result = cube->GetCubeMapSurface(face, 0, &surface);
         if (result < 0) {
             return result;
         }
-        result = device_->SetRenderTarget(0, surface);
+        result = device->SetRenderTarget(0, surface);
         surface->Release();
         if (result < 0) {
             return result;
         }
-        device_->SetDepthStencilSurface(depth_);
-        const D3DVIEWPORT9 viewport{0, 0, desc_.Size, desc_.Size, 0.0f, 1.0f};
-        return device_->SetViewport(&viewport);
+        device->SetDepthStencilSurface(depth);
+        const D3DVIEWPORT9 viewport{0, 0, desc.Size, desc.Size, 0.0f, 1.0f};
+        return device->SetViewport(&viewport);
     }
 
     HRESULT End(DWORD) override
     {
-        if (cube_ == nullptr) {
-            return Refuse(D3DERR_INVALIDCALL, __func__, "cube_ == nullptr");
+        if (cube == nullptr) {
+            return Refuse(D3DERR_INVALIDCALL, __func__, "cube == nullptr");
         }
-        const HRESULT result = device_->EndScene();
+        const HRESULT result = device->EndScene();
         RestoreDevice();
         return result;
     }
 
     HRESULT OnLostDevice() override
     {
-        if (cube_ != nullptr) {
-            device_->EndScene();
+        if (cube != nullptr) {
+            device->EndScene();
             RestoreDevice();
         }
-        ReleaseAndClear(&depth_);
+        ReleaseAndClear(&depth);
         return D3D_OK;
     }
 
     HRESULT OnResetDevice() override
     {
-        if (!desc_.DepthStencil || depth_ != nullptr) {
+        if (!desc.DepthStencil || depth != nullptr) {
             return D3D_OK;
         }
-        return device_->CreateDepthStencilSurface(desc_.Size, desc_.Size, desc_.DepthStencilFormat, D3DMULTISAMPLE_NONE,
-                                                  0, TRUE, &depth_, nullptr);
+        return device->CreateDepthStencilSurface(desc.Size, desc.Size, desc.DepthStencilFormat, D3DMULTISAMPLE_NONE, 0,
+                                                 TRUE, &depth, nullptr);
     }
 
 private:
     ~RenderToEnvMap() override
     {
         OnLostDevice();
-        device_->Release();
+        device->Release();
     }
 
     void RestoreDevice()
     {
-        device_->SetRenderTarget(0, savedTarget_);
-        device_->SetDepthStencilSurface(savedDepth_);
-        device_->SetViewport(&savedViewport_);
-        ReleaseAndClear(&savedTarget_);
-        ReleaseAndClear(&savedDepth_);
-        ReleaseAndClear(&cube_);
+        device->SetRenderTarget(0, savedTarget);
+        device->SetDepthStencilSurface(savedDepth);
+        device->SetViewport(&savedViewport);
+        ReleaseAndClear(&savedTarget);
+        ReleaseAndClear(&savedDepth);
+        ReleaseAndClear(&cube);
     }
 
-    IDirect3DDevice9* device_;
-    D3DXRTE_DESC desc_;
-    IDirect3DSurface9* depth_ = nullptr;
-    IDirect3DCubeTexture9* cube_ = nullptr;  // set between BeginCube and End
-    IDirect3DSurface9* savedTarget_ = nullptr;
-    IDirect3DSurface9* savedDepth_ = nullptr;
-    D3DVIEWPORT9 savedViewport_{};
+    IDirect3DDevice9* device;
+    D3DXRTE_DESC desc;
+    IDirect3DSurface9* depth = nullptr;
+    IDirect3DCubeTexture9* cube = nullptr;  // set between BeginCube and End
+    IDirect3DSurface9* savedTarget = nullptr;
+    IDirect3DSurface9* savedDepth = nullptr;
+    D3DVIEWPORT9 savedViewport{};
 };
 
 }  // namespace

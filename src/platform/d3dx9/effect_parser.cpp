@@ -36,7 +36,7 @@ constexpr ParameterType kParameterTypes[] = {
 
 class Parser {
 public:
-    Parser(std::string_view text, std::string* error) : text_(text), error_(error) {}
+    Parser(std::string_view source, std::string* errorOut) : text(source), error(errorOut) {}
 
     bool ParseFile(EffectText* effect)
     {
@@ -117,7 +117,7 @@ private:
         if (!SkipSpace()) {
             return false;
         }
-        if (!AtEnd() && IsNameStart(text_[pos_]) && !ReadName(&pass->name, "a pass name")) {
+        if (!AtEnd() && IsNameStart(text[pos]) && !ReadName(&pass->name, "a pass name")) {
             return false;
         }
         if (!Expect('{')) {
@@ -138,7 +138,7 @@ private:
         if (!ReadName(&assignment->state, "a state name or '}'")) {
             return false;
         }
-        assignment->line = line_;
+        assignment->line = line;
         if (TryConsume('[')) {
             std::string number;
             if (!ReadNumber(&number) || !Expect(']')) {
@@ -167,7 +167,7 @@ private:
             }
             return true;
         }
-        if (!AtEnd() && (IsDigit(text_[pos_]) || text_[pos_] == '-' || text_[pos_] == '.')) {
+        if (!AtEnd() && (IsDigit(text[pos]) || text[pos] == '-' || text[pos] == '.')) {
             value->kind = EffectValueKind::Number;
             return ReadNumber(&value->text);
         }
@@ -210,18 +210,18 @@ private:
         if (!Expect('{')) {
             return false;
         }
-        const size_t start = pos_;
-        while (pos_ < text_.size() && text_[pos_] != '}') {
-            if (text_[pos_] == '\n') {
-                ++line_;
+        const size_t start = pos;
+        while (pos < text.size() && text[pos] != '}') {
+            if (text[pos] == '\n') {
+                ++line;
             }
-            ++pos_;
+            ++pos;
         }
         if (AtEnd()) {
             return Fail("shader block not closed");
         }
-        *body = std::string(text_.substr(start, pos_ - start));
-        ++pos_;
+        *body = std::string(text.substr(start, pos - start));
+        ++pos;
         return true;
     }
 
@@ -230,14 +230,14 @@ private:
         if (!SkipSpace()) {
             return false;
         }
-        if (AtEnd() || !IsNameStart(text_[pos_])) {
+        if (AtEnd() || !IsNameStart(text[pos])) {
             return Fail(std::string("expected ") + what + Found());
         }
-        const size_t start = pos_;
-        while (pos_ < text_.size() && IsNameChar(text_[pos_])) {
-            ++pos_;
+        const size_t start = pos;
+        while (pos < text.size() && IsNameChar(text[pos])) {
+            ++pos;
         }
-        *name = std::string(text_.substr(start, pos_ - start));
+        *name = std::string(text.substr(start, pos - start));
         return true;
     }
 
@@ -247,25 +247,25 @@ private:
         if (!SkipSpace()) {
             return false;
         }
-        const size_t start = pos_;
-        if (pos_ < text_.size() && text_[pos_] == '-') {
-            ++pos_;
+        const size_t start = pos;
+        if (pos < text.size() && text[pos] == '-') {
+            ++pos;
         }
-        const size_t digitsStart = pos_;
-        while (pos_ < text_.size() && (IsDigit(text_[pos_]) || text_[pos_] == '.')) {
-            ++pos_;
+        const size_t digitsStart = pos;
+        while (pos < text.size() && (IsDigit(text[pos]) || text[pos] == '.')) {
+            ++pos;
         }
-        const std::string_view digits = text_.substr(digitsStart, pos_ - digitsStart);
+        const std::string_view digits = text.substr(digitsStart, pos - digitsStart);
         if (digits.empty()) {
             return Fail(std::string("expected a number") + Found());
         }
-        if (pos_ < text_.size() && (text_[pos_] == 'f' || text_[pos_] == 'F')) {
-            ++pos_;
+        if (pos < text.size() && (text[pos] == 'f' || text[pos] == 'F')) {
+            ++pos;
         }
-        while (pos_ < text_.size() && IsNameChar(text_[pos_])) {
-            ++pos_;
+        while (pos < text.size() && IsNameChar(text[pos])) {
+            ++pos;
         }
-        *number = std::string(text_.substr(start, pos_ - start));
+        *number = std::string(text.substr(start, pos - start));
         const size_t suffix = number->find_first_of("fF");
         const bool suffixLast = suffix == std::string::npos || suffix + 1 == number->size();
         const bool digitsOnly = number->find_first_not_of("-.0123456789fF") == std::string::npos;
@@ -280,17 +280,17 @@ private:
         if (!SkipSpace()) {
             return false;
         }
-        if (AtEnd() || text_[pos_] != symbol) {
+        if (AtEnd() || text[pos] != symbol) {
             return Fail(std::string("expected '") + symbol + "'" + Found());
         }
-        ++pos_;
+        ++pos;
         return true;
     }
 
     bool TryConsume(char symbol)
     {
-        if (SkipSpace() && !AtEnd() && text_[pos_] == symbol) {
-            ++pos_;
+        if (SkipSpace() && !AtEnd() && text[pos] == symbol) {
+            ++pos;
             return true;
         }
         return false;
@@ -299,41 +299,41 @@ private:
     // Skips blanks and comments; false (with the error set) only for an unclosed comment.
     bool SkipSpace()
     {
-        while (pos_ < text_.size()) {
-            const char c = text_[pos_];
+        while (pos < text.size()) {
+            const char c = text[pos];
             if (c == '\n') {
-                ++line_;
-                ++pos_;
+                ++line;
+                ++pos;
             } else if (std::isspace(static_cast<unsigned char>(c))) {
-                ++pos_;
-            } else if (text_.substr(pos_, 2) == "//") {
-                while (pos_ < text_.size() && text_[pos_] != '\n') {
-                    ++pos_;
+                ++pos;
+            } else if (text.substr(pos, 2) == "//") {
+                while (pos < text.size() && text[pos] != '\n') {
+                    ++pos;
                 }
-            } else if (text_.substr(pos_, 2) == "/*") {
-                const size_t end = text_.find("*/", pos_ + 2);
+            } else if (text.substr(pos, 2) == "/*") {
+                const size_t end = text.find("*/", pos + 2);
                 if (end == std::string_view::npos) {
                     return Fail("comment not closed");
                 }
-                for (size_t i = pos_; i < end; ++i) {
-                    line_ += text_[i] == '\n' ? 1 : 0;
+                for (size_t i = pos; i < end; ++i) {
+                    line += text[i] == '\n' ? 1 : 0;
                 }
-                pos_ = end + 2;
+                pos = end + 2;
             } else {
                 break;
             }
         }
-        return !failed_;
+        return !failed;
     }
 
-    bool AtEnd() const { return pos_ >= text_.size(); }
+    bool AtEnd() const { return pos >= text.size(); }
 
     std::string Found() const
     {
         if (AtEnd()) {
             return ", found the end of the text";
         }
-        const char c = text_[pos_];
+        const char c = text[pos];
         if (std::isprint(static_cast<unsigned char>(c))) {
             return std::string(", found '") + c + "'";
         }
@@ -342,18 +342,18 @@ private:
 
     bool Fail(const std::string& message)
     {
-        if (!failed_) {
-            *error_ = "line " + std::to_string(line_) + ": " + message;
-            failed_ = true;
+        if (!failed) {
+            *error = "line " + std::to_string(line) + ": " + message;
+            failed = true;
         }
         return false;
     }
 
-    std::string_view text_;
-    std::string* error_;
-    size_t pos_ = 0;
-    int line_ = 1;
-    bool failed_ = false;
+    std::string_view text;
+    std::string* error;
+    size_t pos = 0;
+    int line = 1;
+    bool failed = false;
 };
 
 }  // namespace

@@ -55,7 +55,7 @@ DIDEVICEINSTANCEA DeviceInstanceOf(const DeviceDescription& device)
     return instance;
 }
 
-InputDevice::InputDevice(DeviceDescription description) : description(std::move(description)) {}
+InputDevice::InputDevice(DeviceDescription offered) : description(std::move(offered)) {}
 
 HRESULT InputDevice::QueryInterface(REFIID riid, void** object)
 {

@@ -7,7 +7,7 @@
 
 class InputDevice final : public ComObject<IDirectInputDevice8A> {
 public:
-    explicit InputDevice(DeviceDescription description);
+    explicit InputDevice(DeviceDescription offered);
 
     HRESULT QueryInterface(REFIID riid, void** object) override;
     HRESULT GetProperty(REFGUID property, LPDIPROPHEADER header) override;

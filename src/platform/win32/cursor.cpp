@@ -97,11 +97,11 @@ InputLentToDialog::InputLentToDialog()
     Display* display = OwnXDisplay();
     if (display == nullptr)
         return;
-    Window focus = 0;
+    Window focused = 0;
     int revert = 0;
-    XGetInputFocus(display, &focus, &revert);
-    if (FindWindowRecord(ToHandle(focus)) != nullptr)
-        focus_ = focus;
+    XGetInputFocus(display, &focused, &revert);
+    if (FindWindowRecord(ToHandle(focused)) != nullptr)
+        focus = focused;
     if (clip.display != nullptr) {
         XUngrabPointer(clip.display, CurrentTime);
         XFlush(clip.display);
@@ -115,10 +115,10 @@ InputLentToDialog::~InputLentToDialog()
     ReassertCursorClip();
     ApplyCursorVisibility();
     Display* display = OwnXDisplay();
-    if (display == nullptr || focus_ == 0 || FindWindowRecord(ToHandle(focus_)) == nullptr)
+    if (display == nullptr || focus == 0 || FindWindowRecord(ToHandle(focus)) == nullptr)
         return;
     XErrorTrap trap(display);
-    XSetInputFocus(display, focus_, RevertToPointerRoot, CurrentTime);
+    XSetInputFocus(display, focus, RevertToPointerRoot, CurrentTime);
 }
 
 BOOL GetCursorPos(POINT* point)

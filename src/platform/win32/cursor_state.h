@@ -18,5 +18,5 @@ public:
     InputLentToDialog& operator=(const InputLentToDialog&) = delete;
 
 private:
-    unsigned long focus_ = 0;  // the X window that had the focus, when ours
+    unsigned long focus = 0;  // the X window that had the focus, when ours
 };

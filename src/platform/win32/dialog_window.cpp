@@ -50,49 +50,49 @@ void Adopt(Display* display, Window window, const std::string& caption)
 
 }  // namespace
 
-DialogWindowFixer::DialogWindowFixer(std::string caption) : caption_(std::move(caption))
+DialogWindowFixer::DialogWindowFixer(std::string title) : caption(std::move(title))
 {
-    display_ = XOpenDisplay(nullptr);
-    if (display_ == nullptr)
+    display = XOpenDisplay(nullptr);
+    if (display == nullptr)
         return;
-    XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
-    XSync(display_, False);
-    watcherDisplay = display_;
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, False);
+    watcherDisplay = display;
     forwardErrors = XSetErrorHandler(IgnoreWatcherErrors);
-    previousHandler_ = forwardErrors;
+    previousHandler = forwardErrors;
     try {
-        watcher_ = std::thread([this] { Watch(); });
+        watcher = std::thread([this] { Watch(); });
     } catch (const std::system_error&) {
         // No thread to spare (memory is short): the box keeps SDL's own title.
-        XSetErrorHandler(previousHandler_);
+        XSetErrorHandler(previousHandler);
         watcherDisplay = nullptr;
-        XCloseDisplay(display_);
-        display_ = nullptr;
+        XCloseDisplay(display);
+        display = nullptr;
     }
 }
 
 DialogWindowFixer::~DialogWindowFixer()
 {
-    if (display_ == nullptr)
+    if (display == nullptr)
         return;
-    stop_ = true;
-    watcher_.join();
-    XSetErrorHandler(previousHandler_);
+    stop = true;
+    watcher.join();
+    XSetErrorHandler(previousHandler);
     watcherDisplay = nullptr;
-    XCloseDisplay(display_);
+    XCloseDisplay(display);
 }
 
 void DialogWindowFixer::Watch()
 {
     auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!stop_ && std::chrono::steady_clock::now() < giveUp) {
-        while (XPending(display_) > 0) {
+    while (!stop && std::chrono::steady_clock::now() < giveUp) {
+        while (XPending(display) > 0) {
             XEvent event;
-            XNextEvent(display_, &event);
+            XNextEvent(display, &event);
             if (event.type != MapNotify)
                 continue;
-            if (NamedDialog(display_, event.xmap.window, caption_)) {
-                Adopt(display_, event.xmap.window, caption_);
+            if (NamedDialog(display, event.xmap.window, caption)) {
+                Adopt(display, event.xmap.window, caption);
                 return;
             }
         }

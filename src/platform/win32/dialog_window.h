@@ -13,8 +13,8 @@
 
 class DialogWindowFixer {
 public:
-    // Watches for a new top-level dialog titled `caption` (UTF-8).
-    explicit DialogWindowFixer(std::string caption);
+    // Watches for a new top-level dialog titled `title` (UTF-8).
+    explicit DialogWindowFixer(std::string title);
     ~DialogWindowFixer();
     DialogWindowFixer(const DialogWindowFixer&) = delete;
     DialogWindowFixer& operator=(const DialogWindowFixer&) = delete;
@@ -22,9 +22,9 @@ public:
 private:
     void Watch();
 
-    std::string caption_;
-    Display* display_ = nullptr;
-    std::atomic<bool> stop_{false};
-    std::thread watcher_;
-    int (*previousHandler_)(Display*, XErrorEvent*) = nullptr;
+    std::string caption;
+    Display* display = nullptr;
+    std::atomic<bool> stop{false};
+    std::thread watcher;
+    int (*previousHandler)(Display*, XErrorEvent*) = nullptr;
 };

@@ -9,18 +9,18 @@ SdlXErrorTrap::SdlXErrorTrap()
 {
     // The handler serves every connection; ours is only there to sync.
     if (Display* display = OwnXDisplay())
-        trap_ = std::make_unique<XErrorTrap>(display);
+        trap = std::make_unique<XErrorTrap>(display);
 }
 
 SdlXErrorTrap::~SdlXErrorTrap() = default;
 
 bool SdlXErrorTrap::Failed(SDL_Window* window)
 {
-    if (trap_ == nullptr)
+    if (trap == nullptr)
         return false;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (window != nullptr && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
         XSync(info.info.x11.display, False);
-    return trap_->Failed();
+    return trap->Failed();
 }

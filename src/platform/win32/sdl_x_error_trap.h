@@ -21,5 +21,5 @@ public:
     bool Failed(SDL_Window* window);
 
 private:
-    std::unique_ptr<XErrorTrap> trap_;
+    std::unique_ptr<XErrorTrap> trap;
 };

@@ -49,22 +49,22 @@ void EndProcessWhenDisplayIsLost()
     XSetIOErrorHandler(EndOnLostDisplay);
 }
 
-XErrorTrap::XErrorTrap(Display* display) : display_(display)
+XErrorTrap::XErrorTrap(Display* connection) : display(connection)
 {
-    XSync(display_, False);
+    XSync(display, False);
     trappedError = false;
-    previous_ = XSetErrorHandler(RecordError);
+    previous = XSetErrorHandler(RecordError);
 }
 
 XErrorTrap::~XErrorTrap()
 {
-    XSync(display_, False);
-    XSetErrorHandler(previous_);
+    XSync(display, False);
+    XSetErrorHandler(previous);
 }
 
 bool XErrorTrap::Failed()
 {
-    XSync(display_, False);
+    XSync(display, False);
     return trappedError;
 }
 

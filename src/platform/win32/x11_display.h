@@ -15,7 +15,7 @@ void EndProcessWhenDisplayIsLost();
 
 class XErrorTrap {
 public:
-    explicit XErrorTrap(Display* display);
+    explicit XErrorTrap(Display* connection);
     ~XErrorTrap();
     XErrorTrap(const XErrorTrap&) = delete;
     XErrorTrap& operator=(const XErrorTrap&) = delete;
@@ -23,8 +23,8 @@ public:
     bool Failed();
 
 private:
-    Display* display_;
-    int (*previous_)(Display*, XErrorEvent*);
+    Display* display;
+    int (*previous)(Display*, XErrorEvent*);
 };
 
 bool XWindowExists(Display* display, Window window);

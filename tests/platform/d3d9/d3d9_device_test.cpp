@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                        b = D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_SOFTWARE_VERTEXPROCESSING;
                    },
                    D3DERR_INVALIDCALL},
-        CreateCase{"SoftwareDevice", [](auto&, auto&, auto&, D3DDEVTYPE& t) { t = D3DDEVTYPE_SW; },
+        CreateCase{"SoftwareDevice", [](auto&, auto&, auto&, D3DDEVTYPE& deviceType) { deviceType = D3DDEVTYPE_SW; },
                    D3DERR_NOTAVAILABLE},
         CreateCase{"Multisampled", [](auto& p, auto&, auto&, auto&) { p.MultiSampleType = D3DMULTISAMPLE_2_SAMPLES; },
                    D3DERR_INVALIDCALL},
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                    D3DERR_INVALIDCALL},
         CreateCase{"AbsurdBackBuffer", [](auto& p, auto&, auto&, auto&) { p.BackBufferWidth = 1u << 30; },
                    D3DERR_INVALIDCALL}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(WindowedDeviceTest, ZeroSizeTakesTheWindowsAndFormatTheDesktops)
 {
@@ -251,67 +251,68 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LockCase{"LockPastTheLastLevel",
                  [](IDirect3DDevice9* d) {
-                     return WithManagedTexture(d, [](IDirect3DTexture9* t) {
+                     return WithManagedTexture(d, [](IDirect3DTexture9* texture) {
                          D3DLOCKED_RECT r;
-                         return t->LockRect(1, &r, nullptr, 0);
+                         return texture->LockRect(1, &r, nullptr, 0);
                      });
                  }},
         LockCase{"LockTwice",
                  [](IDirect3DDevice9* d) {
-                     return WithManagedTexture(d, [](IDirect3DTexture9* t) {
+                     return WithManagedTexture(d, [](IDirect3DTexture9* texture) {
                          D3DLOCKED_RECT r;
-                         t->LockRect(0, &r, nullptr, 0);
-                         const HRESULT hr = t->LockRect(0, &r, nullptr, 0);
-                         t->UnlockRect(0);
+                         texture->LockRect(0, &r, nullptr, 0);
+                         const HRESULT hr = texture->LockRect(0, &r, nullptr, 0);
+                         texture->UnlockRect(0);
                          return hr;
                      });
                  }},
         LockCase{"LockOutsideTheLevel",
                  [](IDirect3DDevice9* d) {
-                     return WithManagedTexture(d, [](IDirect3DTexture9* t) {
+                     return WithManagedTexture(d, [](IDirect3DTexture9* texture) {
                          D3DLOCKED_RECT r;
                          const RECT outside{8, 8, 17, 12};
-                         return t->LockRect(0, &r, &outside, 0);
+                         return texture->LockRect(0, &r, &outside, 0);
                      });
                  }},
         LockCase{"UnlockUnlocked",
                  [](IDirect3DDevice9* d) {
-                     return WithManagedTexture(d, [](IDirect3DTexture9* t) { return t->UnlockRect(0); });
+                     return WithManagedTexture(d, [](IDirect3DTexture9* texture) { return texture->UnlockRect(0); });
                  }},
         LockCase{"LockRenderTarget",
                  [](IDirect3DDevice9* d) {
-                     IDirect3DTexture9* t = nullptr;
-                     d->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &t, nullptr);
+                     IDirect3DTexture9* texture = nullptr;
+                     d->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &texture,
+                                      nullptr);
                      D3DLOCKED_RECT r;
-                     const HRESULT hr = t->LockRect(0, &r, nullptr, 0);
-                     t->Release();
+                     const HRESULT hr = texture->LockRect(0, &r, nullptr, 0);
+                     texture->Release();
                      return hr;
                  }},
         LockCase{"TextureInUnsupportedFormat",
                  [](IDirect3DDevice9* d) {
-                     IDirect3DTexture9* t = nullptr;
-                     return d->CreateTexture(16, 16, 1, 0, D3DFMT_R5G6B5, D3DPOOL_MANAGED, &t, nullptr);
+                     IDirect3DTexture9* texture = nullptr;
+                     return d->CreateTexture(16, 16, 1, 0, D3DFMT_R5G6B5, D3DPOOL_MANAGED, &texture, nullptr);
                  }},
         LockCase{"TooManyLevels",
                  [](IDirect3DDevice9* d) {
-                     IDirect3DTexture9* t = nullptr;
-                     return d->CreateTexture(16, 16, 6, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr);
+                     IDirect3DTexture9* texture = nullptr;
+                     return d->CreateTexture(16, 16, 6, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr);
                  }},
         LockCase{"ManagedRenderTargetCube",
                  [](IDirect3DDevice9* d) {
-                     IDirect3DCubeTexture9* t = nullptr;
-                     return d->CreateCubeTexture(16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &t,
-                                                 nullptr);
+                     IDirect3DCubeTexture9* texture = nullptr;
+                     return d->CreateCubeTexture(16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED,
+                                                 &texture, nullptr);
                  }},
         LockCase{"RenderTargetThatCannotBeRenderedTo",
                  [](IDirect3DDevice9* d) {
-                     IDirect3DTexture9* t = nullptr;
-                     d->CreateTexture(16, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr);
+                     IDirect3DTexture9* texture = nullptr;
+                     d->CreateTexture(16, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr);
                      IDirect3DSurface9* s = nullptr;
-                     t->GetSurfaceLevel(0, &s);
+                     texture->GetSurfaceLevel(0, &s);
                      const HRESULT hr = d->SetRenderTarget(0, s);
                      s->Release();
-                     t->Release();
+                     texture->Release();
                      return hr;
                  }},
         LockCase{"IndexPastTheVertices",
@@ -389,7 +390,7 @@ INSTANTIATE_TEST_SUITE_P(
                      D3DMATRIX m{};
                      return d->SetTransform(D3DTS_WORLDMATRIX(1), &m);
                  }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 // ---- Reset and loss ---------------------------------------------------------------------------
 
@@ -439,18 +440,18 @@ TEST_F(DeviceTest, ResetKeepsManagedTexturesAndAppliesTheNewSize)
     EXPECT_EQ(viewport.Width, 64u);
     EXPECT_EQ(viewport.Height, 48u);
 
-    struct Vertex {
+    struct TexturedVertex {
         float x, y, z, rhw;
         float u, v;
     };
-    const Vertex quad[4] = {{-0.5f, 47.5f, 0.5f, 1, 0, 1},
-                            {-0.5f, -0.5f, 0.5f, 1, 0, 0},
-                            {63.5f, 47.5f, 0.5f, 1, 1, 1},
-                            {63.5f, -0.5f, 0.5f, 1, 1, 0}};
+    const TexturedVertex quad[4] = {{-0.5f, 47.5f, 0.5f, 1, 0, 1},
+                                    {-0.5f, -0.5f, 0.5f, 1, 0, 0},
+                                    {63.5f, 47.5f, 0.5f, 1, 1, 1},
+                                    {63.5f, -0.5f, 0.5f, 1, 1, 0}};
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
     device->SetTexture(0, texture);
     device->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1);
-    ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex)), D3D_OK);
+    ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TexturedVertex)), D3D_OK);
     EXPECT_COLOUR(Pixel(32, 24), kRed);
     EXPECT_COLOUR(Pixel(63, 47), kRed);
     EXPECT_EQ(texture->Release(), 0u);

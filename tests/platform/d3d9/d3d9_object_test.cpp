@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"CubeTarget", D3DUSAGE_RENDERTARGET, D3DRTYPE_CUBETEXTURE, D3DFMT_X8R8G8B8, D3D_OK},
         FormatCase{"FontFormatAsTarget", D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE, D3DFMT_A4R4G4B4, D3DERR_NOTAVAILABLE},
         FormatCase{"SixteenBitTexture", 0, D3DRTYPE_TEXTURE, D3DFMT_R5G6B5, D3DERR_NOTAVAILABLE}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST_F(ObjectTest, DeviceChecksForTheEnumeration)
 {

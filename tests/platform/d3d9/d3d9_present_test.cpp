@@ -68,8 +68,8 @@ TEST_P(PresentTest, WindowShowsTheBackBufferUpright)
 }
 
 INSTANTIATE_TEST_SUITE_P(BackBufferSizes, PresentTest, ::testing::Values(kWindowSize, kWindowSize / 2),
-                         [](const ::testing::TestParamInfo<UINT>& info) {
-                             return info.param == kWindowSize ? "InTheWindow" : "StretchedIntoTheWindow";
+                         [](const ::testing::TestParamInfo<UINT>& paramInfo) {
+                             return paramInfo.param == kWindowSize ? "InTheWindow" : "StretchedIntoTheWindow";
                          });
 
 }  // namespace

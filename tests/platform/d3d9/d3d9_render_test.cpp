@@ -165,9 +165,9 @@ const CullCase kCullCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Modes, CullTest, ::testing::Combine(::testing::ValuesIn(kCullCases), ::testing::Bool()),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) +
-                                    (std::get<1>(info.param) ? "IntoTexture" : "IntoBackBuffer");
+                         [](const auto& paramInfo) {
+                             return std::string(std::get<0>(paramInfo.param).name) +
+                                    (std::get<1>(paramInfo.param) ? "IntoTexture" : "IntoBackBuffer");
                          });
 
 // ---- Depth -------------------------------------------------------------------------------------
@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(Functions, DepthTest,
                          ::testing::Values(DepthCase{"LessEqual", D3DZB_TRUE, D3DCMP_LESSEQUAL, kRed},
                                            DepthCase{"Always", D3DZB_TRUE, D3DCMP_ALWAYS, kGreen},
                                            DepthCase{"Disabled", D3DZB_FALSE, D3DCMP_LESSEQUAL, kGreen}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST_F(RenderTest, DepthRangeIsZeroToOne)
 {
@@ -268,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
                           "SixtyDegreesSpecular", true, {-0.866025f, 0, 0.5f}, {0, 0, -1}, true, false, 0xFF6C6660},
                       LightCase{"LongNormalKept", true, {0, 0, 1}, {0, 0, -2}, false, false, 0xFFA66626},
                       LightCase{"LongNormalNormalised", true, {0, 0, 1}, {0, 0, -2}, false, true, 0xFF594026}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 // ---- Pre-transformed text quads ----------------------------------------------------------------
 

@@ -122,6 +122,6 @@ INSTANTIATE_TEST_SUITE_P(
                        d->SetViewport(&right);
                    },
                    0xFF008000}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 }  // namespace

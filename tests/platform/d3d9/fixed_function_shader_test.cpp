@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                               [](DeviceState& s) {
                                   s.lights[7] = {DefaultLight(), false};
                               }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 class KeyFollowsTest : public ::testing::TestWithParam<KeyCase> {};
 
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                     s.renderStates[D3DRS_ALPHATESTENABLE] = TRUE;
                     s.renderStates[D3DRS_ALPHAFUNC] = D3DCMP_GREATEREQUAL;
                 }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(FixedFunctionKeyTest, TextureOnlyCountsWhereTheStageReadsIt)
 {
@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{
             "CubeCoordinates", D3DFVF_XYZRHW | D3DFVF_TEX1 | D3DFVF_TEXCOORDSIZE3(0), {0, 4, -1, -1, -1, 16, 3, 28}},
         LayoutCase{"TwoColours", D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_SPECULAR, {0, 3, -1, 12, 16, -1, 0, 20}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(FixedFunctionConstantsTest, LightsTurnWithTheViewAndPointTowardsTheLight)
 {

@@ -13,19 +13,19 @@ protected:
     {
         DeviceTest::SetUp();
         ASSERT_EQ(D3DXCreateEffect(device, kCubeEffectText.data(), static_cast<UINT>(kCubeEffectText.size()), nullptr,
-                                   nullptr, 0, nullptr, &effect_, nullptr),
+                                   nullptr, 0, nullptr, &effect, nullptr),
                   D3D_OK);
     }
 
     void TearDown() override
     {
-        if (effect_ != nullptr) {
-            EXPECT_EQ(effect_->Release(), 0u);
+        if (effect != nullptr) {
+            EXPECT_EQ(effect->Release(), 0u);
         }
         DeviceTest::TearDown();
     }
 
-    ID3DXEffect* effect_ = nullptr;
+    ID3DXEffect* effect = nullptr;
 };
 
 D3DXMATRIX Translation(float x, float y, float z)
@@ -54,47 +54,47 @@ TEST_F(Effect, PassSetsTheMatricesAndEndGivesTheOldOnesBack)
     const D3DXMATRIX world = Translation(4, 0, 0);
     const D3DXMATRIX view = Translation(0, 5, 0);
     const D3DXMATRIX projection = Translation(0, 0, 6);
-    ASSERT_EQ(effect_->SetTechnique("Cube"), D3D_OK);
-    ASSERT_EQ(effect_->SetMatrix("matWorld", &world), D3D_OK);
-    ASSERT_EQ(effect_->SetMatrix("matView", &view), D3D_OK);
-    ASSERT_EQ(effect_->SetMatrix("matProject", &projection), D3D_OK);
+    ASSERT_EQ(effect->SetTechnique("Cube"), D3D_OK);
+    ASSERT_EQ(effect->SetMatrix("matWorld", &world), D3D_OK);
+    ASSERT_EQ(effect->SetMatrix("matView", &view), D3D_OK);
+    ASSERT_EQ(effect->SetMatrix("matProject", &projection), D3D_OK);
 
     UINT passes = 0;
-    ASSERT_EQ(effect_->Begin(&passes, 0), D3D_OK);
+    ASSERT_EQ(effect->Begin(&passes, 0), D3D_OK);
     ASSERT_EQ(passes, 1u);
-    EXPECT_EQ(effect_->Pass(1), D3DERR_INVALIDCALL);
-    ASSERT_EQ(effect_->Pass(0), D3D_OK);
+    EXPECT_EQ(effect->Pass(1), D3DERR_INVALIDCALL);
+    ASSERT_EQ(effect->Pass(0), D3D_OK);
     EXPECT_THAT(TransformOf(device, D3DTS_WORLD), SameMatrix(world));
     EXPECT_THAT(TransformOf(device, D3DTS_VIEW), SameMatrix(view));
     EXPECT_THAT(TransformOf(device, D3DTS_PROJECTION), SameMatrix(projection));
 
     // A matrix set inside the pass is in force for the next draw.
     const D3DXMATRIX moved = Translation(7, 0, 0);
-    ASSERT_EQ(effect_->SetMatrix("matWorld", &moved), D3D_OK);
+    ASSERT_EQ(effect->SetMatrix("matWorld", &moved), D3D_OK);
     EXPECT_THAT(TransformOf(device, D3DTS_WORLD), SameMatrix(moved));
 
-    ASSERT_EQ(effect_->End(), D3D_OK);
+    ASSERT_EQ(effect->End(), D3D_OK);
     EXPECT_THAT(TransformOf(device, D3DTS_VIEW), SameMatrix(oldView));
-    EXPECT_EQ(effect_->End(), D3DERR_INVALIDCALL);
+    EXPECT_EQ(effect->End(), D3DERR_INVALIDCALL);
 }
 
 TEST_F(Effect, DoNotSaveStateLeavesThePassStatesInPlace)
 {
     const D3DXMATRIX view = Translation(0, 5, 0);
-    effect_->SetMatrix("matView", &view);
+    effect->SetMatrix("matView", &view);
     UINT passes = 0;
-    ASSERT_EQ(effect_->Begin(&passes, D3DXFX_DONOTSAVESTATE), D3D_OK);
-    effect_->Pass(0);
-    effect_->End();
+    ASSERT_EQ(effect->Begin(&passes, D3DXFX_DONOTSAVESTATE), D3D_OK);
+    effect->Pass(0);
+    effect->End();
     EXPECT_THAT(TransformOf(device, D3DTS_VIEW), SameMatrix(view));
 }
 
 TEST_F(Effect, AnswersForItsParametersAndTechniques)
 {
-    EXPECT_STREQ(effect_->GetCurrentTechnique(), "Cube");
-    EXPECT_STREQ(effect_->GetParameterByName(nullptr, "matView"), "matView");
-    EXPECT_EQ(effect_->GetParameterByName(nullptr, "matNothing"), nullptr);
-    EXPECT_STREQ(effect_->GetTechniqueByName("Sphere"), "Sphere");
+    EXPECT_STREQ(effect->GetCurrentTechnique(), "Cube");
+    EXPECT_STREQ(effect->GetParameterByName(nullptr, "matView"), "matView");
+    EXPECT_EQ(effect->GetParameterByName(nullptr, "matNothing"), nullptr);
+    EXPECT_STREQ(effect->GetTechniqueByName("Sphere"), "Sphere");
 
     const D3DXMATRIX matrix = Translation(1, 2, 3);
     D3DXMATRIX back{};
@@ -103,22 +103,21 @@ TEST_F(Effect, AnswersForItsParametersAndTechniques)
         HRESULT result;
         HRESULT expected;
     } cases[] = {
-        {"the sphere technique needs shaders", effect_->SetTechnique("Sphere"), E_NOTIMPL},
-        {"unknown technique", effect_->SetTechnique("Plane"), D3DERR_INVALIDCALL},
-        {"matrix into a texture", effect_->SetMatrix("texCubeMap", &matrix), D3DERR_INVALIDCALL},
-        {"texture into a matrix", effect_->SetTexture("matWorld", nullptr), D3DERR_INVALIDCALL},
-        {"unknown parameter", effect_->SetMatrix("matNothing", &matrix), D3DERR_INVALIDCALL},
-        {"null handle", effect_->SetMatrix(nullptr, &matrix), D3DERR_INVALIDCALL},
-        {"pass before begin", effect_->Pass(0), D3DERR_INVALIDCALL},
-        {"matrix round trip", effect_->SetMatrix(effect_->GetParameterByName(nullptr, "matWorldView"), &matrix),
-         D3D_OK},
-        {"matrix read back", effect_->GetMatrix("matWorldView", &back), D3D_OK},
+        {"the sphere technique needs shaders", effect->SetTechnique("Sphere"), E_NOTIMPL},
+        {"unknown technique", effect->SetTechnique("Plane"), D3DERR_INVALIDCALL},
+        {"matrix into a texture", effect->SetMatrix("texCubeMap", &matrix), D3DERR_INVALIDCALL},
+        {"texture into a matrix", effect->SetTexture("matWorld", nullptr), D3DERR_INVALIDCALL},
+        {"unknown parameter", effect->SetMatrix("matNothing", &matrix), D3DERR_INVALIDCALL},
+        {"null handle", effect->SetMatrix(nullptr, &matrix), D3DERR_INVALIDCALL},
+        {"pass before begin", effect->Pass(0), D3DERR_INVALIDCALL},
+        {"matrix round trip", effect->SetMatrix(effect->GetParameterByName(nullptr, "matWorldView"), &matrix), D3D_OK},
+        {"matrix read back", effect->GetMatrix("matWorldView", &back), D3D_OK},
     };
     for (const auto& call : cases) {
         EXPECT_EQ(call.result, call.expected) << call.what;
     }
     EXPECT_THAT(back, SameMatrix(matrix));
-    EXPECT_STREQ(effect_->GetCurrentTechnique(), "Cube");
+    EXPECT_STREQ(effect->GetCurrentTechnique(), "Cube");
 }
 
 TEST_F(Effect, HoldsTexturesAndLetsDefaultPoolOnesGoWhenTheDeviceIsLost)
@@ -126,19 +125,19 @@ TEST_F(Effect, HoldsTexturesAndLetsDefaultPoolOnesGoWhenTheDeviceIsLost)
     IDirect3DCubeTexture9* cube = nullptr;
     ASSERT_EQ(D3DXCreateCubeTexture(device, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &cube),
               D3D_OK);
-    ASSERT_EQ(effect_->SetTexture("texCubeMap", cube), D3D_OK);
+    ASSERT_EQ(effect->SetTexture("texCubeMap", cube), D3D_OK);
     EXPECT_EQ(cube->AddRef(), 3u);  // ours, the effect's, and this one
     cube->Release();
 
     IDirect3DBaseTexture9* held = nullptr;
-    ASSERT_EQ(effect_->GetTexture("texCubeMap", &held), D3D_OK);
+    ASSERT_EQ(effect->GetTexture("texCubeMap", &held), D3D_OK);
     EXPECT_EQ(held, cube);
     held->Release();
 
-    ASSERT_EQ(effect_->OnLostDevice(), D3D_OK);
-    ASSERT_EQ(effect_->GetTexture("texCubeMap", &held), D3D_OK);
+    ASSERT_EQ(effect->OnLostDevice(), D3D_OK);
+    ASSERT_EQ(effect->GetTexture("texCubeMap", &held), D3D_OK);
     EXPECT_EQ(held, nullptr);
-    EXPECT_EQ(effect_->OnResetDevice(), D3D_OK);
+    EXPECT_EQ(effect->OnResetDevice(), D3D_OK);
     EXPECT_EQ(cube->Release(), 0u);
 }
 

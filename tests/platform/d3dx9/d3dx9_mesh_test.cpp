@@ -11,13 +11,13 @@ protected:
     void SetUp() override
     {
         DeviceTest::SetUp();
-        ASSERT_EQ(D3DXCreateSphere(device, 0.6f, 36, 18, &mesh_, nullptr), D3D_OK);
+        ASSERT_EQ(D3DXCreateSphere(device, 0.6f, 36, 18, &mesh, nullptr), D3D_OK);
     }
 
     void TearDown() override
     {
-        if (mesh_ != nullptr) {
-            EXPECT_EQ(mesh_->Release(), 0u);
+        if (mesh != nullptr) {
+            EXPECT_EQ(mesh->Release(), 0u);
         }
         DeviceTest::TearDown();
     }
@@ -53,33 +53,33 @@ protected:
 
         device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0);
         EXPECT_EQ(device->BeginScene(), D3D_OK);
-        EXPECT_EQ(mesh_->DrawSubset(0), D3D_OK);
-        EXPECT_EQ(mesh_->DrawSubset(1), D3D_OK);  // no such subset: nothing drawn
+        EXPECT_EQ(mesh->DrawSubset(0), D3D_OK);
+        EXPECT_EQ(mesh->DrawSubset(1), D3D_OK);  // no such subset: nothing drawn
         device->EndScene();
         return ReadBackBuffer();
     }
 
-    ID3DXMesh* mesh_ = nullptr;
+    ID3DXMesh* mesh = nullptr;
 };
 
 TEST_F(SphereMesh, DescribesItself)
 {
-    EXPECT_EQ(mesh_->GetNumVertices(), 614u);
-    EXPECT_EQ(mesh_->GetNumFaces(), 1224u);
-    EXPECT_EQ(mesh_->GetFVF(), D3DFVF_XYZ | D3DFVF_NORMAL);
-    EXPECT_EQ(mesh_->GetNumBytesPerVertex(), 24u);
+    EXPECT_EQ(mesh->GetNumVertices(), 614u);
+    EXPECT_EQ(mesh->GetNumFaces(), 1224u);
+    EXPECT_EQ(mesh->GetFVF(), D3DFVF_XYZ | D3DFVF_NORMAL);
+    EXPECT_EQ(mesh->GetNumBytesPerVertex(), 24u);
 
     void* vertices = nullptr;
-    ASSERT_EQ(mesh_->LockVertexBuffer(0, &vertices), D3D_OK);
-    EXPECT_EQ(mesh_->LockVertexBuffer(0, &vertices), D3DERR_INVALIDCALL);
-    EXPECT_EQ(mesh_->DrawSubset(0), D3DERR_INVALIDCALL);
+    ASSERT_EQ(mesh->LockVertexBuffer(0, &vertices), D3D_OK);
+    EXPECT_EQ(mesh->LockVertexBuffer(0, &vertices), D3DERR_INVALIDCALL);
+    EXPECT_EQ(mesh->DrawSubset(0), D3DERR_INVALIDCALL);
     const float* first = static_cast<const float*>(vertices);
     EXPECT_FLOAT_EQ(first[2], 0.6f);  // the top of the sphere, on +z
-    ASSERT_EQ(mesh_->UnlockVertexBuffer(), D3D_OK);
-    EXPECT_EQ(mesh_->UnlockVertexBuffer(), D3DERR_INVALIDCALL);
+    ASSERT_EQ(mesh->UnlockVertexBuffer(), D3D_OK);
+    EXPECT_EQ(mesh->UnlockVertexBuffer(), D3DERR_INVALIDCALL);
 
     IDirect3DDevice9* owner = nullptr;
-    ASSERT_EQ(mesh_->GetDevice(&owner), D3D_OK);
+    ASSERT_EQ(mesh->GetDevice(&owner), D3D_OK);
     EXPECT_EQ(owner, device);
     owner->Release();
 }
@@ -123,10 +123,10 @@ TEST_F(SphereMesh, CreationRefusesWhatItCannotMake)
         {"adjacency asked for", device, 1.0f, 8, &adjacency, E_NOTIMPL},
     };
     for (const auto& bad : cases) {
-        ID3DXMesh* mesh = reinterpret_cast<ID3DXMesh*>(0x1);
-        EXPECT_EQ(D3DXCreateSphere(bad.device, bad.radius, bad.slices, 8, &mesh, bad.adjacency), bad.expected)
+        ID3DXMesh* created = reinterpret_cast<ID3DXMesh*>(0x1);
+        EXPECT_EQ(D3DXCreateSphere(bad.device, bad.radius, bad.slices, 8, &created, bad.adjacency), bad.expected)
             << bad.what;
-        EXPECT_EQ(mesh, nullptr) << bad.what;
+        EXPECT_EQ(created, nullptr) << bad.what;
     }
     EXPECT_EQ(adjacency, nullptr);
 }

@@ -30,20 +30,20 @@ protected:
     void SetUp() override
     {
         DeviceTest::SetUp();
-        ASSERT_EQ(D3DXCreateRenderToEnvMap(device, kTargetSize, 1, D3DFMT_X8R8G8B8, TRUE, D3DFMT_D16, &renderer_),
+        ASSERT_EQ(D3DXCreateRenderToEnvMap(device, kTargetSize, 1, D3DFMT_X8R8G8B8, TRUE, D3DFMT_D16, &renderer),
                   D3D_OK);
         ASSERT_EQ(D3DXCreateCubeTexture(device, kTargetSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT,
-                                        &cube_),
+                                        &cube),
                   D3D_OK);
     }
 
     void TearDown() override
     {
-        if (cube_ != nullptr) {
-            EXPECT_EQ(cube_->Release(), 0u);
+        if (cube != nullptr) {
+            EXPECT_EQ(cube->Release(), 0u);
         }
-        if (renderer_ != nullptr) {
-            EXPECT_EQ(renderer_->Release(), 0u);
+        if (renderer != nullptr) {
+            EXPECT_EQ(renderer->Release(), 0u);
         }
         DeviceTest::TearDown();
     }
@@ -51,14 +51,14 @@ protected:
     std::vector<D3DCOLOR> ReadFace(D3DCUBEMAP_FACES face)
     {
         IDirect3DSurface9* surface = nullptr;
-        EXPECT_EQ(cube_->GetCubeMapSurface(face, 0, &surface), D3D_OK);
+        EXPECT_EQ(cube->GetCubeMapSurface(face, 0, &surface), D3D_OK);
         std::vector<D3DCOLOR> pixels = ReadSurface(surface);
         surface->Release();
         return pixels;
     }
 
-    ID3DXRenderToEnvMap* renderer_ = nullptr;
-    IDirect3DCubeTexture9* cube_ = nullptr;
+    ID3DXRenderToEnvMap* renderer = nullptr;
+    IDirect3DCubeTexture9* cube = nullptr;
 };
 
 // With the camera looking along +z and +y up, each face shows the room as seen from the origin
@@ -66,7 +66,7 @@ protected:
 TEST_F(EnvironmentMap, EachFaceHoldsTheWallInItsDirection)
 {
     RoomPictures room(device, ColouredRoom());
-    ASSERT_EQ(RenderEnvironmentMap(device, renderer_, cube_, room.textures.data(), RoomQuads(500).data(), Identity()),
+    ASSERT_EQ(RenderEnvironmentMap(device, renderer, cube, room.textures.data(), RoomQuads(500).data(), Identity()),
               D3D_OK);
 
     const struct {
@@ -103,7 +103,7 @@ TEST_F(EnvironmentMap, FacesFollowTheCameraRotation)
     const D3DXVECTOR3 eye(0, 0, 0), east(1, 0, 0), up(0, 1, 0);
     D3DXMATRIX lookingEast;
     D3DXMatrixLookAtLH(&lookingEast, &eye, &east, &up);
-    ASSERT_EQ(RenderEnvironmentMap(device, renderer_, cube_, room.textures.data(), RoomQuads(500).data(), lookingEast),
+    ASSERT_EQ(RenderEnvironmentMap(device, renderer, cube, room.textures.data(), RoomQuads(500).data(), lookingEast),
               D3D_OK);
     EXPECT_TRUE(ColourNear(ReadFace(D3DCUBEMAP_FACE_POSITIVE_Z)[128 * kTargetSize + 128], kBlue, 16));
     // Left of the camera is north; the right of that face is toward east.
@@ -121,9 +121,9 @@ TEST_F(EnvironmentMap, EndGivesTheDeviceBackItsTargetDepthAndViewport)
     const D3DVIEWPORT9 small{10, 20, 100, 50, 0.0f, 1.0f};
     device->SetViewport(&small);
 
-    ASSERT_EQ(renderer_->BeginCube(cube_), D3D_OK);
-    EXPECT_EQ(renderer_->BeginCube(cube_), D3DERR_INVALIDCALL);
-    ASSERT_EQ(renderer_->Face(D3DCUBEMAP_FACE_NEGATIVE_Y, 0), D3D_OK);
+    ASSERT_EQ(renderer->BeginCube(cube), D3D_OK);
+    EXPECT_EQ(renderer->BeginCube(cube), D3DERR_INVALIDCALL);
+    ASSERT_EQ(renderer->Face(D3DCUBEMAP_FACE_NEGATIVE_Y, 0), D3D_OK);
     D3DVIEWPORT9 viewport{};
     device->GetViewport(&viewport);
     EXPECT_EQ(viewport.Width, kTargetSize);
@@ -135,7 +135,7 @@ TEST_F(EnvironmentMap, EndGivesTheDeviceBackItsTargetDepthAndViewport)
     EXPECT_EQ(desc.Format, D3DFMT_D16);
     EXPECT_EQ(desc.Width, kTargetSize);
     faceDepth->Release();
-    ASSERT_EQ(renderer_->End(0), D3D_OK);
+    ASSERT_EQ(renderer->End(0), D3D_OK);
 
     IDirect3DSurface9* targetAfter = nullptr;
     IDirect3DSurface9* depthAfter = nullptr;
@@ -149,8 +149,8 @@ TEST_F(EnvironmentMap, EndGivesTheDeviceBackItsTargetDepthAndViewport)
     for (IDirect3DSurface9* surface : {target, depth, targetAfter, depthAfter}) {
         surface->Release();
     }
-    EXPECT_EQ(renderer_->Face(D3DCUBEMAP_FACE_POSITIVE_X, 0), D3DERR_INVALIDCALL);
-    EXPECT_EQ(renderer_->End(0), D3DERR_INVALIDCALL);
+    EXPECT_EQ(renderer->Face(D3DCUBEMAP_FACE_POSITIVE_X, 0), D3DERR_INVALIDCALL);
+    EXPECT_EQ(renderer->End(0), D3DERR_INVALIDCALL);
     // The device's own scene can begin again: the renderer closed the one it opened.
     EXPECT_EQ(device->BeginScene(), D3D_OK);
     EXPECT_EQ(device->EndScene(), D3D_OK);
@@ -175,8 +175,8 @@ TEST_F(EnvironmentMap, FacesAreDrawnWithTheirOwnDepthBuffer)
     D3DXMatrixPerspectiveFovLH(&projection, 1.5707964f, 1.0f, 0.5f, 1000.0f);
     const D3DXMATRIX identity = Identity();
 
-    ASSERT_EQ(renderer_->BeginCube(cube_), D3D_OK);
-    renderer_->Face(D3DCUBEMAP_FACE_POSITIVE_Z, 0);
+    ASSERT_EQ(renderer->BeginCube(cube), D3D_OK);
+    renderer->Face(D3DCUBEMAP_FACE_POSITIVE_Z, 0);
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
     device->SetTransform(D3DTS_WORLD, &identity);
     device->SetTransform(D3DTS_VIEW, &view);
@@ -190,7 +190,7 @@ TEST_F(EnvironmentMap, FacesAreDrawnWithTheirOwnDepthBuffer)
     device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
     device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, nearQuad.data(), sizeof(Vertex));
     device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, farQuad.data(), sizeof(Vertex));
-    ASSERT_EQ(renderer_->End(0), D3D_OK);
+    ASSERT_EQ(renderer->End(0), D3D_OK);
 
     EXPECT_TRUE(ColourNear(ReadFace(D3DCUBEMAP_FACE_POSITIVE_Z)[128 * kTargetSize + 128], 0xFF0000u, 4));
 }
@@ -200,8 +200,8 @@ TEST_F(EnvironmentMap, RefusesWhatItCannotRenderInto)
     IDirect3DCubeTexture9* small = nullptr;
     ASSERT_EQ(D3DXCreateCubeTexture(device, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &small),
               D3D_OK);
-    EXPECT_EQ(renderer_->BeginCube(small), D3DERR_INVALIDCALL);
-    EXPECT_EQ(renderer_->BeginCube(nullptr), D3DERR_INVALIDCALL);
+    EXPECT_EQ(renderer->BeginCube(small), D3DERR_INVALIDCALL);
+    EXPECT_EQ(renderer->BeginCube(nullptr), D3DERR_INVALIDCALL);
     small->Release();
 
     ID3DXRenderToEnvMap* other = reinterpret_cast<ID3DXRenderToEnvMap*>(0x1);
@@ -269,11 +269,11 @@ void ExpectSouthWallMirrored(const std::vector<D3DCOLOR>& pixels, uint32_t left 
 TEST_F(EnvironmentMap, AReflectiveQuadShowsTheWallBehindTheCamera)
 {
     RoomPictures room(device, ColouredRoom());
-    ASSERT_EQ(RenderEnvironmentMap(device, renderer_, cube_, room.textures.data(), RoomQuads(500).data(), Identity()),
+    ASSERT_EQ(RenderEnvironmentMap(device, renderer, cube, room.textures.data(), RoomQuads(500).data(), Identity()),
               D3D_OK);
     ID3DXEffect* effect = CreateCubeEffect(device);
     ASSERT_NE(effect, nullptr);
-    effect->SetTexture("texCubeMap", cube_);
+    effect->SetTexture("texCubeMap", cube);
     ExpectSouthWallMirrored(DrawMirror(this, device, effect));
     // The texel is multiplied by the lit colour.
     ExpectSouthWallMirrored(DrawMirror(this, device, effect, 0xFF808080), 0x808000, 0x008000);
@@ -288,11 +288,10 @@ TEST_F(EnvironmentMap, TheNextFrameAfterTheMirrorCapturesTheRoomAgain)
     const auto quads = RoomQuads(500);
     ID3DXEffect* effect = CreateCubeEffect(device);
     ASSERT_NE(effect, nullptr);
-    effect->SetTexture("texCubeMap", cube_);
+    effect->SetTexture("texCubeMap", cube);
     for (int frame = 0; frame < 2; ++frame) {
         SCOPED_TRACE(frame);
-        ASSERT_EQ(RenderEnvironmentMap(device, renderer_, cube_, room.textures.data(), quads.data(), Identity()),
-                  D3D_OK);
+        ASSERT_EQ(RenderEnvironmentMap(device, renderer, cube, room.textures.data(), quads.data(), Identity()), D3D_OK);
         ExpectSouthWallMirrored(DrawMirror(this, device, effect));
     }
     const std::vector<D3DCOLOR> ahead = ReadFace(D3DCUBEMAP_FACE_POSITIVE_Z);
@@ -308,23 +307,23 @@ TEST_F(EnvironmentMap, TheEffectSurvivesADeviceReset)
     RoomPictures room(device, ColouredRoom());
     ID3DXEffect* effect = CreateCubeEffect(device);
     ASSERT_NE(effect, nullptr);
-    effect->SetTexture("texCubeMap", cube_);
+    effect->SetTexture("texCubeMap", cube);
     DrawMirror(this, device, effect);
 
     effect->OnLostDevice();
-    renderer_->Release();
-    renderer_ = nullptr;
-    cube_->Release();
-    cube_ = nullptr;
+    renderer->Release();
+    renderer = nullptr;
+    cube->Release();
+    cube = nullptr;
     ASSERT_EQ(device->Reset(&test->params), D3D_OK);
 
     effect->OnResetDevice();
-    ASSERT_EQ(D3DXCreateRenderToEnvMap(device, kTargetSize, 1, D3DFMT_X8R8G8B8, TRUE, D3DFMT_D16, &renderer_), D3D_OK);
+    ASSERT_EQ(D3DXCreateRenderToEnvMap(device, kTargetSize, 1, D3DFMT_X8R8G8B8, TRUE, D3DFMT_D16, &renderer), D3D_OK);
     ASSERT_EQ(
-        D3DXCreateCubeTexture(device, kTargetSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &cube_),
+        D3DXCreateCubeTexture(device, kTargetSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &cube),
         D3D_OK);
-    effect->SetTexture("texCubeMap", cube_);
-    ASSERT_EQ(RenderEnvironmentMap(device, renderer_, cube_, room.textures.data(), RoomQuads(500).data(), Identity()),
+    effect->SetTexture("texCubeMap", cube);
+    ASSERT_EQ(RenderEnvironmentMap(device, renderer, cube, room.textures.data(), RoomQuads(500).data(), Identity()),
               D3D_OK);
     ExpectSouthWallMirrored(DrawMirror(this, device, effect));
     EXPECT_EQ(effect->Release(), 0u);

@@ -111,14 +111,14 @@ public:
     TempFolder()
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "quib-d3dx9-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
+        path = mkdtemp(pattern.data());
     }
-    ~TempFolder() { std::filesystem::remove_all(path_); }
+    ~TempFolder() { std::filesystem::remove_all(path); }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    std::filesystem::path operator/(const std::string& name) const { return path / name; }
 
 private:
-    std::filesystem::path path_;
+    std::filesystem::path path;
 };

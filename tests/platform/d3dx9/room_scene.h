@@ -30,7 +30,7 @@ public:
     RoomPictures(IDirect3DDevice9* device, const std::array<Picture, 6>& pictures)
     {
         for (int wall = 0; wall < 6; ++wall) {
-            const auto path = folder_ / ("wall" + std::to_string(wall) + ".jpg");
+            const auto path = folder / ("wall" + std::to_string(wall) + ".jpg");
             WriteFile(path, EncodeJpeg(64, 64, pictures[wall]));
             EXPECT_EQ(D3DXCreateTextureFromFileA(device, path.c_str(), &textures[wall]), D3D_OK) << path;
         }
@@ -49,7 +49,7 @@ public:
     std::array<IDirect3DTexture9*, 6> textures{};
 
 private:
-    TempFolder folder_;
+    TempFolder folder;
 };
 
 inline RoomPictures::Picture Flat(uint32_t colour)

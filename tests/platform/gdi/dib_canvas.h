@@ -7,7 +7,7 @@
 #include "platform/gdi/wingdi.h"
 
 struct DibCanvas {
-    DibCanvas(int width, int height, bool topDown = true) : width(width), height(height)
+    DibCanvas(int canvasWidth, int canvasHeight, bool topDown = true) : width(canvasWidth), height(canvasHeight)
     {
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
