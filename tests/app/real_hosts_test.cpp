@@ -223,8 +223,8 @@ TEST(RealHostsTest, XscreensaverRunsOneCopyInsideEachMonitor)
         return std::system((user + environment + "xscreensaver-command " + what + " >/dev/null 2>&1").c_str()) == 0;
     };
     std::string daemonLog = copy.folder + "/daemon.log";
-    SaverProcess daemon("/bin/sh", {"-c", "exec " + user + environment + "xscreensaver -no-splash -verbose >" +
-                                              daemonLog + " 2>&1"});
+    SaverProcess daemon(
+        "/bin/sh", {"-c", "exec " + user + environment + "xscreensaver -no-splash -verbose >" + daemonLog + " 2>&1"});
     ASSERT_TRUE(WaitFor([&] { return xscreensaverCommand("-activate"); }, 20s)) << "the daemon answers";
 
     ASSERT_TRUE(WaitFor([&] { return ProcessesOf(copy.Program()).size() == 2; }, 30s)) << "one copy per monitor";

@@ -3,6 +3,7 @@
 #include "scene/device_resources.h"
 
 #include "device_window.h"
+#include "scoped_variable.h"
 #include "platform/d3dx9/jpeg_files.h"
 #include "platform/d3dx9/png_files.h"
 #include "platform/win32/native_window.h"
@@ -111,22 +112,6 @@ TEST(WallTexturePaths, ThatDoNotFitTheBufferFail)
         EXPECT_EQ(texture, nullptr);
 }
 
-// Restores an environment variable when the test ends.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* variable, const std::string& value) : name(variable)
-    {
-        if (const char* previous = std::getenv(variable))
-            old = previous;
-        setenv(variable, value.c_str(), 1);
-    }
-    ~ScopedVariable() { old ? setenv(name, old->c_str(), 1) : unsetenv(name); }
-
-private:
-    const char* name;
-    std::optional<std::string> old;
-};
-
 UINT WidthOf(IDirect3DTexture9* texture)
 {
     D3DSURFACE_DESC desc{};
@@ -155,7 +140,7 @@ protected:
     }
     HRESULT Load()
     {
-        ScopedVariable xdg("XDG_CONFIG_HOME", config.path.string());
+        ScopedVariable xdg("XDG_CONFIG_HOME", config.path.c_str());
         return LoadWallTextures(window.device, WallPictureFoldersOf(program.Prefix().c_str()), textures);
     }
     DeviceWindow window{64, 64};

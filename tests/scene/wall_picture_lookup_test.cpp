@@ -1,6 +1,7 @@
 // Which file each wall picture is read from: the user's folder, then the
 // program's, then the installed data folder; the JPEG name, then the PNG name.
 #include "scene/wall_picture_lookup.h"
+#include "scoped_variable.h"
 
 #include <gtest/gtest.h>
 
@@ -81,22 +82,6 @@ TEST(WallPictureLookup, SkipsEmptyFoldersAndPathsThatDoNotFit)
     longWay.copy(folders.program, sizeof folders.program - 1);
     EXPECT_TRUE(FindWallPicture(folders, "kita.jpg", path));
 }
-
-// Restores an environment variable when the test ends.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* variable, const char* value) : name(variable)
-    {
-        if (const char* previous = std::getenv(variable))
-            old = previous;
-        value ? setenv(variable, value, 1) : unsetenv(variable);
-    }
-    ~ScopedVariable() { old ? setenv(name, old->c_str(), 1) : unsetenv(name); }
-
-private:
-    const char* name;
-    std::optional<std::string> old;
-};
 
 TEST(WallPictureFolders, FollowTheXdgRulesForTheUsersFolder)
 {
