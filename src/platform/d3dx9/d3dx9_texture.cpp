@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "platform/d3dx9/d3dx9.h"
@@ -148,7 +149,10 @@ HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice9* device, LPCSTR path, IDirec
         return result;
     }
     try {
-        Image level = Resample(picture, width, height);
+        // A picture whose sides are already powers of two resamples to itself.
+        Image level = picture.width == width && picture.height == height
+                          ? Image{width, height, std::move(picture.pixels)}
+                          : Resample(picture, width, height);
         picture = Picture{};
         for (UINT index = 0; index < levels && result >= 0; ++index) {
             if (index > 0) {
