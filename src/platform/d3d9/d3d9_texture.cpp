@@ -4,6 +4,32 @@
 #include "platform/d3d9/d3d9_formats.h"
 #include "platform/win32/debug_log.h"
 
+namespace {
+
+// The next smaller level of X8R8G8B8 texels: each averages the 2 x 2 (or 2 x 1) block above it.
+void HalveTexels(const uint8_t* source, UINT sourceWidth, UINT sourceHeight, uint8_t* result, UINT width, UINT height)
+{
+    const UINT stepX = sourceWidth > 1 ? 2 : 1;
+    const UINT stepY = sourceHeight > 1 ? 2 : 1;
+    const uint32_t count = stepX * stepY;
+    for (UINT y = 0; y < height; ++y) {
+        for (UINT x = 0; x < width; ++x) {
+            uint8_t* texel = result + (size_t{y} * width + x) * 4;
+            for (int channel = 0; channel < 3; ++channel) {
+                uint32_t sum = 0;
+                for (UINT dy = 0; dy < stepY; ++dy) {
+                    for (UINT dx = 0; dx < stepX; ++dx)
+                        sum += source[(size_t{y * stepY + dy} * sourceWidth + x * stepX + dx) * 4 + channel];
+                }
+                texel[channel] = static_cast<uint8_t>((sum + count / 2) / count);
+            }
+            texel[3] = 0xFF;
+        }
+    }
+}
+
+}  // namespace
+
 D3D9Texture::D3D9Texture(D3D9Device* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
                          D3DPOOL pool)
     : DeviceChild(device, pool == D3DPOOL_DEFAULT),
@@ -55,10 +81,26 @@ HRESULT D3D9Texture::GetSurfaceLevel(UINT Level, IDirect3DSurface9** ppSurfaceLe
     return D3D_OK;
 }
 
+void D3D9Texture::DeriveOwedSubLevels()
+{
+    if (!subLevelsOwed_)
+        return;
+    subLevelsOwed_ = false;
+    for (size_t i = 1; i < levels_.size(); ++i) {
+        const D3DSURFACE_DESC& above = levels_[i - 1].surface->Desc();
+        const D3DSURFACE_DESC& desc = levels_[i].surface->Desc();
+        HalveTexels(levels_[i - 1].texels.data(), above.Width, above.Height, levels_[i].texels.data(), desc.Width,
+                    desc.Height);
+        Device()->Backend().UploadTextureLevel(TextureKind::Texture2D, glName_, 0, static_cast<UINT>(i), format_,
+                                               desc.Width, desc.Height, levels_[i].texels.data());
+    }
+}
+
 HRESULT D3D9Texture::LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags)
 {
     if (Level >= levels_.size() || !pLockedRect)
         return Refuse(D3DERR_INVALIDCALL, __func__, "Level >= levels_.size() || !pLockedRect");
+    DeriveOwedSubLevels();
     LevelData& level = levels_[Level];
     if (level.texels.empty() || level.locked)
         return Refuse(D3DERR_INVALIDCALL, __func__, "level.texels.empty() || level.locked");

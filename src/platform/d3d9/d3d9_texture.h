@@ -24,6 +24,13 @@ public:
 
     unsigned GlName() const { return glName_; }
 
+    // A picture loader's promise for an X8R8G8B8 texture: each level below the
+    // first is the 2 x 2 box average of the one above. Kept only when a level
+    // is locked or the texture is sampled with a mip filter, which the
+    // pictures on the walls never are.
+    void DeriveSubLevelsLater() { subLevelsOwed_ = levels_.size() > 1; }
+    void DeriveOwedSubLevels();
+
 private:
     struct LevelData {
         std::unique_ptr<D3D9Surface> surface;
@@ -35,4 +42,5 @@ private:
     D3DFORMAT format_;
     unsigned glName_;
     std::vector<LevelData> levels_;
+    bool subLevelsOwed_ = false;
 };
