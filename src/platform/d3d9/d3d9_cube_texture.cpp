@@ -7,7 +7,7 @@ D3D9CubeTexture::D3D9CubeTexture(D3D9Device* device, UINT edgeLength, UINT level
                                  D3DPOOL pool)
     : DeviceChild(device, pool == D3DPOOL_DEFAULT),
       levels_(levels),
-      glName_(device->Backend().CreateTexture(TextureKind::Cube, format, edgeLength, edgeLength, levels))
+      glName_(device->Backend().CreateTexture(TextureKind::Cube, format, edgeLength, edgeLength, levels, levels))
 {
     for (unsigned face = 0; face < 6; ++face) {
         for (UINT level = 0; level < levels; ++level) {

@@ -1066,9 +1066,8 @@ HRESULT D3D9Device::PrepareDraw(DWORD fvf, UINT stride, VertexLayout* layout)
         sampler_.borderColour = sampler[D3DSAMP_BORDERCOLOR];
     }
     dirty_ = 0;
-    // A mip filter reads the levels a picture loader left to be derived.
     if (sampler_.mipFilter != D3DTEXF_NONE && key_.texture == TextureKind::Texture2D)
-        static_cast<D3D9Texture*>(state_.textures[0])->DeriveOwedSubLevels();
+        static_cast<D3D9Texture*>(state_.textures[0])->PrepareMipLevels();
 
     // Flushed in a fixed order; the backend skips what GL already holds.
     OutputState output = output_;

@@ -6,6 +6,12 @@
 
 namespace {
 
+// Direct3D 9 locks managed textures, and default-pool ones only when dynamic.
+bool Lockable(DWORD usage, D3DPOOL pool)
+{
+    return pool == D3DPOOL_MANAGED || (usage & D3DUSAGE_DYNAMIC) != 0;
+}
+
 // The next smaller level of X8R8G8B8 texels: each averages the 2 x 2 (or 2 x 1) block above it.
 void HalveTexels(const uint8_t* source, UINT sourceWidth, UINT sourceHeight, uint8_t* result, UINT width, UINT height)
 {
@@ -34,10 +40,10 @@ D3D9Texture::D3D9Texture(D3D9Device* device, UINT width, UINT height, UINT level
                          D3DPOOL pool)
     : DeviceChild(device, pool == D3DPOOL_DEFAULT),
       format_(format),
-      glName_(device->Backend().CreateTexture(TextureKind::Texture2D, format, width, height, levels))
+      glName_(device->Backend().CreateTexture(TextureKind::Texture2D, format, width, height, levels,
+                                              Lockable(usage, pool) ? 1 : levels))
 {
-    // Direct3D 9 locks managed textures, and default-pool ones only when dynamic.
-    const bool lockable = pool == D3DPOOL_MANAGED || (usage & D3DUSAGE_DYNAMIC) != 0;
+    const bool lockable = Lockable(usage, pool);
     try {
         levels_.resize(levels);
         for (UINT i = 0; i < levels; ++i) {
@@ -48,6 +54,7 @@ D3D9Texture::D3D9Texture(D3D9Device* device, UINT width, UINT height, UINT level
                 std::make_unique<D3D9Surface>(device, this, SurfaceDesc(format, usage, pool, w, h), target);
             if (lockable)
                 levels_[i].texels.assign(static_cast<size_t>(w) * h * BytesPerTexel(format), 0);
+            levels_[i].inGl = !lockable || i == 0;
         }
     } catch (const std::bad_alloc&) {
         // The destructor will not run: give the driver's memory back here.
@@ -91,8 +98,21 @@ void D3D9Texture::DeriveOwedSubLevels()
         const D3DSURFACE_DESC& desc = levels_[i].surface->Desc();
         HalveTexels(levels_[i - 1].texels.data(), above.Width, above.Height, levels_[i].texels.data(), desc.Width,
                     desc.Height);
+        levels_[i].inGl = false;
+    }
+}
+
+void D3D9Texture::PrepareMipLevels()
+{
+    DeriveOwedSubLevels();
+    for (size_t i = 0; i < levels_.size(); ++i) {
+        LevelData& level = levels_[i];
+        if (level.inGl)
+            continue;
+        const D3DSURFACE_DESC& desc = level.surface->Desc();
         Device()->Backend().UploadTextureLevel(TextureKind::Texture2D, glName_, 0, static_cast<UINT>(i), format_,
-                                               desc.Width, desc.Height, levels_[i].texels.data());
+                                               desc.Width, desc.Height, level.texels.data());
+        level.inGl = true;
     }
 }
 
@@ -134,6 +154,7 @@ HRESULT D3D9Texture::UnlockRect(UINT Level)
         const D3DSURFACE_DESC& desc = level.surface->Desc();
         Device()->Backend().UploadTextureLevel(TextureKind::Texture2D, glName_, 0, Level, format_, desc.Width,
                                                desc.Height, level.texels.data());
+        level.inGl = true;
     }
     return D3D_OK;
 }

@@ -29,7 +29,9 @@ public:
     // is locked or the texture is sampled with a mip filter, which the
     // pictures on the walls never are.
     void DeriveSubLevelsLater() { subLevelsOwed_ = levels_.size() > 1; }
-    void DeriveOwedSubLevels();
+    // Before a draw samples it with a mip filter: the lockable levels below
+    // the first reach GL only then (or when unlocked).
+    void PrepareMipLevels();
 
 private:
     struct LevelData {
@@ -37,7 +39,10 @@ private:
         std::vector<uint8_t> texels;  // empty when the level cannot be locked
         bool locked = false;
         bool readOnly = false;
+        bool inGl = false;  // the driver holds the texels as they are here
     };
+
+    void DeriveOwedSubLevels();
 
     D3DFORMAT format_;
     unsigned glName_;
