@@ -7,7 +7,7 @@ D3D9CubeTexture::D3D9CubeTexture(D3D9Device* device, UINT edgeLength, UINT level
                                  D3DPOOL pool)
     : DeviceChild(device, pool == D3DPOOL_DEFAULT),
       levels(levelCount),
-      glName(device->Backend().CreateTexture(TextureKind::Cube, format, edgeLength, edgeLength, levelCount))
+      glName(device->Backend().CreateTexture(TextureKind::Cube, format, edgeLength, edgeLength, levelCount, levelCount))
 {
     for (unsigned face = 0; face < 6; ++face) {
         for (UINT level = 0; level < levelCount; ++level) {

@@ -4,14 +4,46 @@
 #include "platform/d3d9/d3d9_formats.h"
 #include "platform/win32/debug_log.h"
 
+namespace {
+
+// Direct3D 9 locks managed textures, and default-pool ones only when dynamic.
+bool Lockable(DWORD usage, D3DPOOL pool)
+{
+    return pool == D3DPOOL_MANAGED || (usage & D3DUSAGE_DYNAMIC) != 0;
+}
+
+// The next smaller level of X8R8G8B8 texels: each averages the 2 x 2 (or 2 x 1) block above it.
+void HalveTexels(const uint8_t* source, UINT sourceWidth, UINT sourceHeight, uint8_t* result, UINT width, UINT height)
+{
+    const UINT stepX = sourceWidth > 1 ? 2 : 1;
+    const UINT stepY = sourceHeight > 1 ? 2 : 1;
+    const uint32_t count = stepX * stepY;
+    for (UINT y = 0; y < height; ++y) {
+        for (UINT x = 0; x < width; ++x) {
+            uint8_t* texel = result + (size_t{y} * width + x) * 4;
+            for (int channel = 0; channel < 3; ++channel) {
+                uint32_t sum = 0;
+                for (UINT dy = 0; dy < stepY; ++dy) {
+                    for (UINT dx = 0; dx < stepX; ++dx)
+                        sum += source[(size_t{y * stepY + dy} * sourceWidth + x * stepX + dx) * 4 + channel];
+                }
+                texel[channel] = static_cast<uint8_t>((sum + count / 2) / count);
+            }
+            texel[3] = 0xFF;
+        }
+    }
+}
+
+}  // namespace
+
 D3D9Texture::D3D9Texture(D3D9Device* device, UINT width, UINT height, UINT levelCount, DWORD usage,
                          D3DFORMAT texelFormat, D3DPOOL pool)
     : DeviceChild(device, pool == D3DPOOL_DEFAULT),
       format(texelFormat),
-      glName(device->Backend().CreateTexture(TextureKind::Texture2D, texelFormat, width, height, levelCount))
+      glName(device->Backend().CreateTexture(TextureKind::Texture2D, texelFormat, width, height, levelCount,
+                                             Lockable(usage, pool) ? 1 : levelCount))
 {
-    // Direct3D 9 locks managed textures, and default-pool ones only when dynamic.
-    const bool lockable = pool == D3DPOOL_MANAGED || (usage & D3DUSAGE_DYNAMIC) != 0;
+    const bool lockable = Lockable(usage, pool);
     try {
         levels.resize(levelCount);
         for (UINT i = 0; i < levelCount; ++i) {
@@ -22,6 +54,7 @@ D3D9Texture::D3D9Texture(D3D9Device* device, UINT width, UINT height, UINT level
                 std::make_unique<D3D9Surface>(device, this, SurfaceDesc(texelFormat, usage, pool, w, h), target);
             if (lockable)
                 levels[i].texels.assign(static_cast<size_t>(w) * h * BytesPerTexel(texelFormat), 0);
+            levels[i].inGl = !lockable || i == 0;
         }
     } catch (const std::bad_alloc&) {
         // The destructor will not run: give the driver's memory back here.
@@ -55,10 +88,39 @@ HRESULT D3D9Texture::GetSurfaceLevel(UINT Level, IDirect3DSurface9** ppSurfaceLe
     return D3D_OK;
 }
 
+void D3D9Texture::DeriveOwedSubLevels()
+{
+    if (!subLevelsOwed)
+        return;
+    subLevelsOwed = false;
+    for (size_t i = 1; i < levels.size(); ++i) {
+        const D3DSURFACE_DESC& above = levels[i - 1].surface->Desc();
+        const D3DSURFACE_DESC& desc = levels[i].surface->Desc();
+        HalveTexels(levels[i - 1].texels.data(), above.Width, above.Height, levels[i].texels.data(), desc.Width,
+                    desc.Height);
+        levels[i].inGl = false;
+    }
+}
+
+void D3D9Texture::PrepareMipLevels()
+{
+    DeriveOwedSubLevels();
+    for (size_t i = 0; i < levels.size(); ++i) {
+        LevelData& level = levels[i];
+        if (level.inGl)
+            continue;
+        const D3DSURFACE_DESC& desc = level.surface->Desc();
+        Device()->Backend().UploadTextureLevel(TextureKind::Texture2D, glName, 0, static_cast<UINT>(i), format,
+                                               desc.Width, desc.Height, level.texels.data());
+        level.inGl = true;
+    }
+}
+
 HRESULT D3D9Texture::LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags)
 {
     if (Level >= levels.size() || !pLockedRect)
         return Refuse(D3DERR_INVALIDCALL, __func__, "Level >= levels.size() || !pLockedRect");
+    DeriveOwedSubLevels();
     LevelData& level = levels[Level];
     if (level.texels.empty() || level.locked)
         return Refuse(D3DERR_INVALIDCALL, __func__, "level.texels.empty() || level.locked");
@@ -92,6 +154,7 @@ HRESULT D3D9Texture::UnlockRect(UINT Level)
         const D3DSURFACE_DESC& desc = level.surface->Desc();
         Device()->Backend().UploadTextureLevel(TextureKind::Texture2D, glName, 0, Level, format, desc.Width,
                                                desc.Height, level.texels.data());
+        level.inGl = true;
     }
     return D3D_OK;
 }

@@ -25,15 +25,28 @@ public:
 
     unsigned GlName() const { return glName; }
 
+    // A picture loader's promise for an X8R8G8B8 texture: each level below the
+    // first is the 2 x 2 box average of the one above. Kept only when a level
+    // is locked or the texture is sampled with a mip filter, which the
+    // pictures on the walls never are.
+    void DeriveSubLevelsLater() { subLevelsOwed = levels.size() > 1; }
+    // Before a draw samples it with a mip filter: the lockable levels below
+    // the first reach GL only then (or when unlocked).
+    void PrepareMipLevels();
+
 private:
     struct LevelData {
         std::unique_ptr<D3D9Surface> surface;
         std::vector<uint8_t> texels;  // empty when the level cannot be locked
         bool locked = false;
         bool readOnly = false;
+        bool inGl = false;  // the driver holds the texels as they are here
     };
+
+    void DeriveOwedSubLevels();
 
     D3DFORMAT format;
     unsigned glName;
     std::vector<LevelData> levels;
+    bool subLevelsOwed = false;
 };

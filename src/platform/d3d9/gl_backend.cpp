@@ -341,7 +341,8 @@ bool GlBackend::OutOfMemoryReported()
     return outOfMemory;
 }
 
-unsigned GlBackend::CreateTexture(TextureKind kind, D3DFORMAT format, UINT width, UINT height, UINT levels)
+unsigned GlBackend::CreateTexture(TextureKind kind, D3DFORMAT format, UINT width, UINT height, UINT levels,
+                                  UINT definedLevels)
 {
     MakeCurrent();
     const TexelFormat f = TexelFormatOf(format);
@@ -350,7 +351,11 @@ unsigned GlBackend::CreateTexture(TextureKind kind, D3DFORMAT format, UINT width
     GL(GenTextures(1, &name));
     GL(BindTexture(target, name));
     boundTexture = ~0u;
-    for (UINT level = 0; level < levels; ++level) {
+    // Draws sample through the sampler object; the texture's own filter only
+    // keeps Mesa from setting aside (and clearing) every level at once.
+    if (definedLevels < levels)
+        GL(TexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_LINEAR));
+    for (UINT level = 0; level < definedLevels; ++level) {
         const GLsizei w = static_cast<GLsizei>(width > (1u << level) ? width >> level : 1);
         const GLsizei h = static_cast<GLsizei>(height > (1u << level) ? height >> level : 1);
         if (kind == TextureKind::Cube) {
@@ -380,8 +385,13 @@ void GlBackend::UploadTextureLevel(TextureKind kind, unsigned name, unsigned fac
     boundTexture = ~0u;
     const GLenum imageTarget = kind == TextureKind::Cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : GL_TEXTURE_2D;
     // Row 0 of the locked memory is Direct3D's v = 0, which GL samples at t = 0.
-    GL(TexSubImage2D(imageTarget, static_cast<GLint>(level), 0, 0, static_cast<GLsizei>(width),
-                     static_cast<GLsizei>(height), f.format, f.type, texels));
+    // The levels below the first may not be defined yet (CreateTexture).
+    if (level == 0)
+        GL(TexSubImage2D(imageTarget, 0, 0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), f.format,
+                         f.type, texels));
+    else
+        GL(TexImage2D(imageTarget, static_cast<GLint>(level), static_cast<GLint>(f.internalFormat),
+                      static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, f.format, f.type, texels));
 }
 
 void GlBackend::DeleteTexture(unsigned name)

@@ -82,8 +82,10 @@ public:
     // False when the driver does not honour the interval (the caller paces itself).
     bool SetSwapInterval(int interval);
 
-    // 0 when the driver runs out of memory for it.
-    unsigned CreateTexture(TextureKind kind, D3DFORMAT format, UINT width, UINT height, UINT levels);
+    // 0 when the driver runs out of memory for it. Only the first
+    // `definedLevels` levels take memory now; an upload defines the others.
+    unsigned CreateTexture(TextureKind kind, D3DFORMAT format, UINT width, UINT height, UINT levels,
+                           UINT definedLevels);
     void UploadTextureLevel(TextureKind kind, unsigned name, unsigned face, UINT level, D3DFORMAT format, UINT width,
                             UINT height, const void* texels);
     void DeleteTexture(unsigned name);

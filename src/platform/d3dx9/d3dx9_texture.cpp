@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
+#include "platform/d3d9/d3d9_texture.h"
 #include "platform/d3dx9/d3dx9.h"
 #include "platform/d3dx9/picture_reader.h"
 #include "platform/win32/debug_log.h"
@@ -62,32 +64,6 @@ Image Resample(const Picture& source, UINT width, UINT height)
                 pixel |= static_cast<uint32_t>(top * (1 - wy) + low * wy + 0.5f) << shift;
             }
             result.pixels[size_t{y} * width + x] = pixel;
-        }
-    }
-    return result;
-}
-
-// The next smaller mip level: each texel averages the 2 x 2 (or 2 x 1) block above it.
-Image HalveImage(const Image& source)
-{
-    Image result{std::max(source.width / 2, 1u), std::max(source.height / 2, 1u), {}};
-    result.pixels.resize(size_t{result.width} * result.height);
-    const UINT stepX = source.width > 1 ? 2 : 1;
-    const UINT stepY = source.height > 1 ? 2 : 1;
-    for (UINT y = 0; y < result.height; ++y) {
-        for (UINT x = 0; x < result.width; ++x) {
-            uint32_t pixel = 0xFF000000u;
-            for (int shift = 0; shift < 24; shift += 8) {
-                uint32_t sum = 0;
-                for (UINT dy = 0; dy < stepY; ++dy) {
-                    for (UINT dx = 0; dx < stepX; ++dx) {
-                        sum += Channel(source.pixels[size_t{y * stepY + dy} * source.width + x * stepX + dx], shift);
-                    }
-                }
-                const uint32_t count = stepX * stepY;
-                pixel |= ((sum + count / 2) / count) << shift;
-            }
-            result.pixels[size_t{y} * result.width + x] = pixel;
         }
     }
     return result;
@@ -148,14 +124,14 @@ HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice9* device, LPCSTR path, IDirec
         return result;
     }
     try {
-        Image level = Resample(picture, width, height);
+        // A picture whose sides are already powers of two resamples to itself.
+        Image level = picture.width == width && picture.height == height
+                          ? Image{width, height, std::move(picture.pixels)}
+                          : Resample(picture, width, height);
         picture = Picture{};
-        for (UINT index = 0; index < levels && result >= 0; ++index) {
-            if (index > 0) {
-                level = HalveImage(level);
-            }
-            result = WriteLevel(created, index, level);
-        }
+        result = WriteLevel(created, 0, level);
+        // The device is ours: its textures are the stand-in's own.
+        static_cast<D3D9Texture*>(created)->DeriveSubLevelsLater();
     } catch (const std::bad_alloc&) {
         result = E_OUTOFMEMORY;
     }

@@ -285,6 +285,50 @@ TEST_F(RenderTest, PreTransformedQuadCoversExactlyItsPixels)
         EXPECT_COLOUR(Pixel(p.x, p.y), p.expected) << "at " << p.x << ", " << p.y;
 }
 
+// Levels written through locks are what a mip filter reads: a 64 x 64 pixel
+// quad showing the 4 x 4 texture 64 times across samples the 1 x 1 level, 32
+// times across the 2 x 2 one. Each level has its own colour, the last written
+// after a first draw without mips.
+TEST_F(RenderTest, AMipFilterReadsTheLevelsWrittenThroughLocks)
+{
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device->CreateTexture(4, 4, 3, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    const D3DCOLOR colours[3] = {kRed, kGreen, kBlue};
+    const auto fill = [&](UINT level) {
+        D3DLOCKED_RECT locked{};
+        ASSERT_EQ(texture->LockRect(level, &locked, nullptr, 0), D3D_OK);
+        const UINT side = 4u >> level;
+        for (UINT y = 0; y < side; ++y)
+            for (UINT x = 0; x < side; ++x)
+                static_cast<D3DCOLOR*>(locked.pBits)[y * (locked.Pitch / 4) + x] = colours[level];
+        texture->UnlockRect(level);
+    };
+    const auto drawRepeated = [&](float times) {
+        const RhwVertex quad[4] = {{-0.5f, -0.5f, 0.5f, 1, kWhite, 0, 0},
+                                   {63.5f, -0.5f, 0.5f, 1, kWhite, times, 0},
+                                   {-0.5f, 63.5f, 0.5f, 1, kWhite, 0, times},
+                                   {63.5f, 63.5f, 0.5f, 1, kWhite, times, times}};
+        ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(RhwVertex)), D3D_OK);
+    };
+    fill(0);
+    fill(1);
+    device->SetTexture(0, texture);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    device->SetFVF(kRhwFvf);
+    drawRepeated(64);
+    EXPECT_COLOUR(Pixel(32, 32), kRed);
+
+    fill(2);
+    device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_POINT);
+    drawRepeated(64);
+    EXPECT_COLOUR(Pixel(32, 32), kBlue);
+    drawRepeated(32);
+    EXPECT_COLOUR(Pixel(32, 32), kGreen);
+    device->SetTexture(0, nullptr);
+    EXPECT_EQ(texture->Release(), 0u);
+}
+
 TEST_F(RenderTest, GlyphTexelsLandOnPixelsWithAlphaTestAndBlending)
 {
     // A 4 x 1 glyph strip as the font makes it: white with 4-bit alpha 15, 0, 8, 15.

@@ -53,6 +53,37 @@ TEST_F(TextureFromFile, LoadsAManagedTextureWithEveryMipLevel)
     EXPECT_EQ(texture->Release(), 0u);
 }
 
+// The levels below the first are read by a mip filter without any lock first:
+// a quad showing the whole 64 x 32 picture in each pixel samples the 1 x 1
+// level, the average of the four quadrants.
+TEST_F(TextureFromFile, AMipFilterSamplesTheReducedLevels)
+{
+    TempFolder folder;
+    WriteFile(folder / "q.jpg", EncodeJpeg(64, 32, [](unsigned x, unsigned y) { return Quadrants(x, y, 64, 32); }));
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(D3DXCreateTextureFromFileA(device, (folder / "q.jpg").c_str(), &texture), D3D_OK);
+
+    struct Vertex {
+        float x, y, z, rhw, u, v;
+    };
+    const Vertex quad[4] = {
+        {0, 0, 0.5f, 1, 0, 0}, {64, 0, 0.5f, 1, 64, 0}, {0, 64, 0.5f, 1, 0, 64}, {64, 64, 0.5f, 1, 64, 64}};
+    device->SetTexture(0, texture);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_POINT);
+    device->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex)), D3D_OK);
+    device->EndScene();
+    device->SetTexture(0, nullptr);
+
+    EXPECT_TRUE(ColourNear(Pixel(32, 32), 0x808080u, 8));
+    EXPECT_TRUE(ColourNear(TexelAt(texture, 6, 0, 0), 0x808080u, 8));
+    EXPECT_EQ(texture->Release(), 0u);
+}
+
 // Sides that are not powers of two are stretched up, so the picture still spans u and v from 0 to 1.
 TEST_F(TextureFromFile, StretchesOtherSizesToPowersOfTwo)
 {
