@@ -1063,8 +1063,11 @@ HRESULT D3D9Device::PrepareDraw(DWORD fvf, UINT stride, VertexLayout* layout)
         samplerSettings.borderColour = sampler[D3DSAMP_BORDERCOLOR];
     }
     dirty = 0;
-    if (samplerSettings.mipFilter != D3DTEXF_NONE && key.texture == TextureKind::Texture2D)
-        static_cast<D3D9Texture*>(state.textures[0])->PrepareMipLevels();
+    if (samplerSettings.mipFilter != D3DTEXF_NONE && key.texture == TextureKind::Texture2D) {
+        const HRESULT prepared = static_cast<D3D9Texture*>(state.textures[0])->PrepareMipLevels();
+        if (FAILED(prepared))
+            return prepared;
+    }
 
     // Flushed in a fixed order; the backend skips what GL already holds.
     OutputState output = outputState;

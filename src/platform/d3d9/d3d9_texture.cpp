@@ -1,5 +1,7 @@
 #include "platform/d3d9/d3d9_texture.h"
 
+#include <new>
+
 #include "platform/d3d9/d3d9_device.h"
 #include "platform/d3d9/d3d9_formats.h"
 #include "platform/win32/debug_log.h"
@@ -41,9 +43,9 @@ D3D9Texture::D3D9Texture(D3D9Device* device, UINT width, UINT height, UINT level
     : DeviceChild(device, pool == D3DPOOL_DEFAULT),
       format(texelFormat),
       glName(device->Backend().CreateTexture(TextureKind::Texture2D, texelFormat, width, height, levelCount,
-                                             Lockable(usage, pool) ? 1 : levelCount))
+                                             Lockable(usage, pool) ? 1 : levelCount)),
+      lockable(Lockable(usage, pool))
 {
-    const bool lockable = Lockable(usage, pool);
     try {
         levels.resize(levelCount);
         for (UINT i = 0; i < levelCount; ++i) {
@@ -52,8 +54,6 @@ D3D9Texture::D3D9Texture(D3D9Device* device, UINT width, UINT height, UINT level
             const GlTarget target{GlTarget::Kind::Texture2D, glName, 0, i, false};
             levels[i].surface =
                 std::make_unique<D3D9Surface>(device, this, SurfaceDesc(texelFormat, usage, pool, w, h), target);
-            if (lockable)
-                levels[i].texels.assign(static_cast<size_t>(w) * h * BytesPerTexel(texelFormat), 0);
             levels[i].inGl = !lockable || i == 0;
         }
     } catch (const std::bad_alloc&) {
@@ -88,6 +88,30 @@ HRESULT D3D9Texture::GetSurfaceLevel(UINT Level, IDirect3DSurface9** ppSurfaceLe
     return D3D_OK;
 }
 
+std::vector<uint8_t>& D3D9Texture::CopyOf(size_t index)
+{
+    LevelData& level = levels[index];
+    if (level.texels.empty()) {
+        const D3DSURFACE_DESC& desc = level.surface->Desc();
+        level.texels.assign(size_t{desc.Width} * desc.Height * BytesPerTexel(format), 0);
+        if (level.onlyInGl)
+            Device()->Backend().ReadTextureLevel(glName, static_cast<UINT>(index), format, level.texels.data());
+        level.onlyInGl = false;
+    }
+    return level.texels;
+}
+
+void D3D9Texture::SetPicture(const void* texels)
+{
+    const D3DSURFACE_DESC& desc = levels[0].surface->Desc();
+    Device()->Backend().UploadTextureLevel(TextureKind::Texture2D, glName, 0, 0, format, desc.Width, desc.Height,
+                                           texels);
+    levels[0].texels = {};
+    levels[0].inGl = true;
+    levels[0].onlyInGl = true;
+    subLevelsOwed = levels.size() > 1;
+}
+
 void D3D9Texture::DeriveOwedSubLevels()
 {
     if (!subLevelsOwed)
@@ -96,34 +120,43 @@ void D3D9Texture::DeriveOwedSubLevels()
     for (size_t i = 1; i < levels.size(); ++i) {
         const D3DSURFACE_DESC& above = levels[i - 1].surface->Desc();
         const D3DSURFACE_DESC& desc = levels[i].surface->Desc();
-        HalveTexels(levels[i - 1].texels.data(), above.Width, above.Height, levels[i].texels.data(), desc.Width,
-                    desc.Height);
+        HalveTexels(CopyOf(i - 1).data(), above.Width, above.Height, CopyOf(i).data(), desc.Width, desc.Height);
         levels[i].inGl = false;
     }
 }
 
-void D3D9Texture::PrepareMipLevels()
+HRESULT D3D9Texture::PrepareMipLevels()
 {
-    DeriveOwedSubLevels();
-    for (size_t i = 0; i < levels.size(); ++i) {
-        LevelData& level = levels[i];
-        if (level.inGl)
-            continue;
-        const D3DSURFACE_DESC& desc = level.surface->Desc();
-        Device()->Backend().UploadTextureLevel(TextureKind::Texture2D, glName, 0, static_cast<UINT>(i), format,
-                                               desc.Width, desc.Height, level.texels.data());
-        level.inGl = true;
+    try {
+        DeriveOwedSubLevels();
+        for (size_t i = 0; i < levels.size(); ++i) {
+            LevelData& level = levels[i];
+            if (level.inGl)
+                continue;
+            const D3DSURFACE_DESC& desc = level.surface->Desc();
+            Device()->Backend().UploadTextureLevel(TextureKind::Texture2D, glName, 0, static_cast<UINT>(i), format,
+                                                   desc.Width, desc.Height, CopyOf(i).data());
+            level.inGl = true;
+        }
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
     }
+    return D3D_OK;
 }
 
 HRESULT D3D9Texture::LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags)
 {
     if (Level >= levels.size() || !pLockedRect)
         return Refuse(D3DERR_INVALIDCALL, __func__, "Level >= levels.size() || !pLockedRect");
-    DeriveOwedSubLevels();
     LevelData& level = levels[Level];
-    if (level.texels.empty() || level.locked)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "level.texels.empty() || level.locked");
+    if (!lockable || level.locked)
+        return Refuse(D3DERR_INVALIDCALL, __func__, "!lockable || level.locked");
+    try {
+        DeriveOwedSubLevels();
+        CopyOf(Level);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
     const D3DSURFACE_DESC& desc = level.surface->Desc();
     RECT rect{0, 0, static_cast<LONG>(desc.Width), static_cast<LONG>(desc.Height)};
     if (pRect) {

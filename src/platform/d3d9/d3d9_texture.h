@@ -1,6 +1,6 @@
 // IDirect3DTexture9: a 2D texture with its mip chain. Managed and dynamic
-// textures keep a copy of every level in memory, so they can be locked and
-// survive Reset; render-target textures live only in GL.
+// textures keep a copy in memory of each level they lock, so they can be
+// locked and survive Reset; render-target textures live only in GL.
 #pragma once
 
 #include <memory>
@@ -25,28 +25,34 @@ public:
 
     unsigned GlName() const { return glName; }
 
-    // A picture loader's promise for an X8R8G8B8 texture: each level below the
-    // first is the 2 x 2 box average of the one above. Kept only when a level
-    // is locked or the texture is sampled with a mip filter, which the
-    // pictures on the walls never are.
-    void DeriveSubLevelsLater() { subLevelsOwed = levels.size() > 1; }
+    // A picture loader's level 0, X8R8G8B8, handed to the driver with no copy
+    // kept, and its promise that each level below is the 2 x 2 box average of
+    // the one above. Copies and lower levels are made only when a level is
+    // locked or the texture is sampled with a mip filter, which the pictures
+    // on the walls never are.
+    void SetPicture(const void* texels);
     // Before a draw samples it with a mip filter: the lockable levels below
-    // the first reach GL only then (or when unlocked).
-    void PrepareMipLevels();
+    // the first reach GL only then (or when unlocked). E_OUTOFMEMORY when
+    // their copies cannot be made.
+    HRESULT PrepareMipLevels();
 
 private:
     struct LevelData {
         std::unique_ptr<D3D9Surface> surface;
-        std::vector<uint8_t> texels;  // empty when the level cannot be locked
+        std::vector<uint8_t> texels;  // the copy, made when first needed
         bool locked = false;
         bool readOnly = false;
-        bool inGl = false;  // the driver holds the texels as they are here
+        bool inGl = false;      // the driver holds the texels as the copy has them
+        bool onlyInGl = false;  // the driver holds the only texels: no copy yet
     };
 
     void DeriveOwedSubLevels();
+    // The level's copy in memory, read back from the driver or cleared when there is none yet.
+    std::vector<uint8_t>& CopyOf(size_t level);
 
     D3DFORMAT format;
     unsigned glName;
     std::vector<LevelData> levels;
+    bool lockable;
     bool subLevelsOwed = false;
 };

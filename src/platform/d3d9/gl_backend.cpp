@@ -394,6 +394,15 @@ void GlBackend::UploadTextureLevel(TextureKind kind, unsigned name, unsigned fac
                       static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, f.format, f.type, texels));
 }
 
+void GlBackend::ReadTextureLevel(unsigned name, UINT level, D3DFORMAT format, void* texels)
+{
+    MakeCurrent();
+    const TexelFormat f = TexelFormatOf(format);
+    GL(BindTexture(GL_TEXTURE_2D, name));
+    boundTexture = ~0u;
+    GL(GetTexImage(GL_TEXTURE_2D, static_cast<GLint>(level), f.format, f.type, texels));
+}
+
 void GlBackend::DeleteTexture(unsigned name)
 {
     MakeCurrent();

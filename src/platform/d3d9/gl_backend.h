@@ -88,6 +88,8 @@ public:
                            UINT definedLevels);
     void UploadTextureLevel(TextureKind kind, unsigned name, unsigned face, UINT level, D3DFORMAT format, UINT width,
                             UINT height, const void* texels);
+    // Level `level` of a 2D texture as the driver holds it, into `texels`.
+    void ReadTextureLevel(unsigned name, UINT level, D3DFORMAT format, void* texels);
     void DeleteTexture(unsigned name);
     unsigned CreateRenderbuffer(D3DFORMAT format, UINT width, UINT height);
     void DeleteRenderbuffer(unsigned name);

@@ -2,9 +2,6 @@
 // texture with every mip level down to 1 x 1.
 #include <algorithm>
 #include <bit>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <new>
 #include <utility>
 #include <vector>
@@ -69,20 +66,6 @@ Image Resample(const Picture& source, UINT width, UINT height)
     return result;
 }
 
-HRESULT WriteLevel(IDirect3DTexture9* texture, UINT level, const Image& image)
-{
-    D3DLOCKED_RECT locked{};
-    const HRESULT result = texture->LockRect(level, &locked, nullptr, 0);
-    if (result < 0) {
-        return result;
-    }
-    for (UINT y = 0; y < image.height; ++y) {
-        std::memcpy(static_cast<unsigned char*>(locked.pBits) + static_cast<size_t>(locked.Pitch) * y,
-                    &image.pixels[size_t{y} * image.width], size_t{image.width} * 4);
-    }
-    return texture->UnlockRect(level);
-}
-
 }  // namespace
 
 HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice9* device, LPCSTR path, IDirect3DTexture9** texture)
@@ -125,19 +108,15 @@ HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice9* device, LPCSTR path, IDirec
     }
     try {
         // A picture whose sides are already powers of two resamples to itself.
-        Image level = picture.width == width && picture.height == height
-                          ? Image{width, height, std::move(picture.pixels)}
-                          : Resample(picture, width, height);
+        const Image level = picture.width == width && picture.height == height
+                                ? Image{width, height, std::move(picture.pixels)}
+                                : Resample(picture, width, height);
         picture = Picture{};
-        result = WriteLevel(created, 0, level);
         // The device is ours: its textures are the stand-in's own.
-        static_cast<D3D9Texture*>(created)->DeriveSubLevelsLater();
+        static_cast<D3D9Texture*>(created)->SetPicture(level.pixels.data());
     } catch (const std::bad_alloc&) {
-        result = E_OUTOFMEMORY;
-    }
-    if (result < 0) {
         created->Release();
-        return result;
+        return E_OUTOFMEMORY;
     }
     *texture = created;
     return D3D_OK;
