@@ -1,5 +1,5 @@
 // The saver on an unlucky machine: the X server dies, savers start together,
-// boxes open over the full-screen window on a bare server, the saver is killed
+// boxes open over the full-screen window on a bare server, the saver is ended
 // with a box open, the GL driver cannot make a context, the desktop runs at
 // 16 bits. Faults of the display itself run on a private X server.
 #include "private_x_server.h"
@@ -235,18 +235,30 @@ TEST_F(HostileDisplay, BoxesOverTheFullScreenWindowCloseWithoutAWindowManager)
     }
 }
 
-TEST_F(HostileDisplay, ASaverKilledWithABoxOpenLeavesNothingBehind)
+struct EndCase {
+    const char* name;
+    int signal;
+    int exitCode;
+};
+
+// A host's SIGKILL, or its SIGTERM, which no message loop can take while the box waits for the user.
+TEST_F(HostileDisplay, ASaverEndedWithABoxOpenLeavesNothingBehind)
 {
+    const EndCase cases[] = {{"killed", SIGKILL, 128 + SIGKILL}, {"asked to close", SIGTERM, 128 + SIGTERM}};
     ProgramMissingAPicture missingPicture;
-    {
-        SaverProcess saver(missingPicture.Path(), {"/s"});
-        Window box = WaitForMessageBox(display, 30s);
-        ASSERT_NE(box, 0u);
-        saver.Kill();
-        EXPECT_TRUE(WaitUntilGone(display, box, 5s)) << "the box goes with the program";
+    for (const EndCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            SaverProcess saver(missingPicture.Path(), {"/s"});
+            Window box = WaitForMessageBox(display, 30s);
+            ASSERT_NE(box, 0u);
+            saver.Signal(c.signal);
+            EXPECT_EQ(saver.WaitForExit(5s), c.exitCode) << "the program ends at once";
+            EXPECT_TRUE(WaitUntilGone(display, box, 5s)) << "the box goes with the program";
+        }
+        std::this_thread::sleep_for(500ms);
+        EXPECT_EQ(CountSaverWindows(display), 0);
     }
-    std::this_thread::sleep_for(500ms);
-    EXPECT_EQ(CountSaverWindows(display), 0);
 
     SaverProcess next({"/s"});
     ASSERT_NE(WaitForSaverWindow(display, 30s), 0u) << "the next start is not refused";

@@ -11,11 +11,13 @@ constexpr int closeSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 int pipeEnds[2] = {-1, -1};
 volatile sig_atomic_t closeAsked = 0;  // the first signal's number
+volatile sig_atomic_t endAtOnce = 0;   // CloseSignalsEndAtOnce objects alive
 
 void OnCloseSignal(int number)
 {
-    if (closeAsked) {
-        // Asked again while closing: end now, as the signal would by default.
+    if (closeAsked || endAtOnce) {
+        // Asked again while closing, or while nothing can take the request:
+        // end now, as the signal would by default.
         std::signal(number, SIG_DFL);
         raise(number);
         return;
@@ -66,4 +68,16 @@ void EndAsSignalled(int number)
     std::signal(number, SIG_DFL);
     raise(number);
     _exit(128 + number);
+}
+
+CloseSignalsEndAtOnce::CloseSignalsEndAtOnce()
+{
+    if (closeAsked)
+        EndAsSignalled(closeAsked);
+    endAtOnce = endAtOnce + 1;
+}
+
+CloseSignalsEndAtOnce::~CloseSignalsEndAtOnce()
+{
+    endAtOnce = endAtOnce - 1;
 }

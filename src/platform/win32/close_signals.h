@@ -14,3 +14,13 @@ int CloseSignalDescriptor();
 int TakeCloseSignal();
 // Ends the process the way the signal's default action would.
 [[noreturn]] void EndAsSignalled(int number);
+
+// While one lives (a message box waiting for the user, with no message loop
+// to take a request), a close signal ends the process at once.
+class CloseSignalsEndAtOnce {
+public:
+    CloseSignalsEndAtOnce();
+    ~CloseSignalsEndAtOnce();
+    CloseSignalsEndAtOnce(const CloseSignalsEndAtOnce&) = delete;
+    CloseSignalsEndAtOnce& operator=(const CloseSignalsEndAtOnce&) = delete;
+};

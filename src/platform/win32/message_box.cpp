@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "platform/win32/close_signals.h"
 #include "platform/win32/cursor_state.h"
 #include "platform/win32/dialog_window.h"
 #include "platform/win32/sdl_video.h"
@@ -90,6 +91,8 @@ int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type)
         InputLentToDialog usableBox;
         DialogWindowFixer findableFocusedBox(shown.caption);
         BoxChildRulesArmed childRules;
+        // The child showing the box dies with us.
+        CloseSignalsEndAtOnce signalsEndTheBox;
         if (SDL_ShowMessageBox(&box, &pressed) == 0)
             return IDOK;
     }
