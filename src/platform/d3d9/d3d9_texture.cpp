@@ -116,13 +116,14 @@ void D3D9Texture::DeriveOwedSubLevels()
 {
     if (!subLevelsOwed)
         return;
-    subLevelsOwed = false;
     for (size_t i = 1; i < levels.size(); ++i) {
         const D3DSURFACE_DESC& above = levels[i - 1].surface->Desc();
         const D3DSURFACE_DESC& desc = levels[i].surface->Desc();
         HalveTexels(CopyOf(i - 1).data(), above.Width, above.Height, CopyOf(i).data(), desc.Width, desc.Height);
         levels[i].inGl = false;
     }
+    // Cleared last: a copy that cannot be made on the way leaves them owed.
+    subLevelsOwed = false;
 }
 
 HRESULT D3D9Texture::PrepareMipLevels()

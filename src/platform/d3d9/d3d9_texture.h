@@ -1,6 +1,7 @@
 // IDirect3DTexture9: a 2D texture with its mip chain. Managed and dynamic
-// textures keep a copy in memory of each level they lock, so they can be
-// locked and survive Reset; render-target textures live only in GL.
+// textures can be locked: a level's copy in memory is made when first needed,
+// read back from the driver when that holds the only texels. Render-target
+// textures live only in GL.
 #pragma once
 
 #include <memory>
