@@ -42,9 +42,9 @@ D3D9Texture::D3D9Texture(D3D9Device* device, UINT width, UINT height, UINT level
                          D3DFORMAT texelFormat, D3DPOOL pool)
     : DeviceChild(device, pool == D3DPOOL_DEFAULT),
       format(texelFormat),
+      lockable(Lockable(usage, pool)),
       glName(device->Backend().CreateTexture(TextureKind::Texture2D, texelFormat, width, height, levelCount,
-                                             Lockable(usage, pool) ? 1 : levelCount)),
-      lockable(Lockable(usage, pool))
+                                             lockable ? 1 : levelCount))
 {
     try {
         levels.resize(levelCount);

@@ -52,8 +52,8 @@ private:
     std::vector<uint8_t>& CopyOf(size_t level);
 
     D3DFORMAT format;
+    bool lockable;
     unsigned glName;
     std::vector<LevelData> levels;
-    bool lockable;
     bool subLevelsOwed = false;
 };

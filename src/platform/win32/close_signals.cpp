@@ -18,9 +18,7 @@ void OnCloseSignal(int number)
     if (closeAsked || endAtOnce) {
         // Asked again while closing, or while nothing can take the request:
         // end now, as the signal would by default.
-        std::signal(number, SIG_DFL);
-        raise(number);
-        return;
+        EndAsSignalled(number);
     }
     closeAsked = number;
     int savedErrno = errno;
