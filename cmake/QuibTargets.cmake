@@ -1,6 +1,9 @@
 # Helpers that keep each folder's CMakeLists.txt down to its dependencies.
 
-set(QUIB_WARNINGS -Wall -Wextra -Wshadow -Werror)
+set(QUIB_WARNINGS -Wall -Wextra -Wshadow)
+if(QUIB_WERROR)
+  list(APPEND QUIB_WARNINGS -Werror)
+endif()
 
 # quib_library(<name> [SOURCES <files>...] [EXCLUDE <files>...] [DEPS <targets>...])
 # One static library per source folder, built from every .cpp in it. A folder
@@ -22,21 +25,36 @@ function(quib_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# quib_test_folder(<name> LIBS <targets>... [DISPLAY])
-# One GoogleTest executable per test folder, from every .cpp in it. DISPLAY
-# marks tests that use the X display (windows, pointer, OpenGL): they take the
-# display one at a time so that pointer and focus tests do not disturb each other.
+# quib_test_folder(<name> LIBS <targets>... [DISPLAY] [OWN_PROCESS <suites>...])
+# One GoogleTest executable per test folder, from every .cpp in it, with
+# GoogleTest precompiled. DISPLAY marks tests that use the X display (windows,
+# pointer, OpenGL): they take the display one at a time so that pointer and
+# focus tests do not disturb each other, and run one process per suite
+# (cmake/QuibSuiteTests.cmake); OWN_PROCESS names the suites whose cases each
+# need a process of their own. Other folders run a process per case.
 function(quib_test_folder name)
-  cmake_parse_arguments(ARG "DISPLAY" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "DISPLAY" "" "LIBS;OWN_PROCESS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_compile_options(${name} PRIVATE ${QUIB_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
   target_compile_definitions(${name} PRIVATE QUIB_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
   set(props TIMEOUT 600)
-  if(ARG_DISPLAY)
-    list(APPEND props RESOURCE_LOCK x11display)
+  if(NOT ARG_DISPLAY)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${props})
+    return()
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${props})
+  list(APPEND props RESOURCE_LOCK x11display)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  file(GENERATE OUTPUT ${include_file} CONTENT "\
+set(QUIB_TEST_TARGET [[${name}]])
+set(QUIB_TEST_EXECUTABLE [[$<TARGET_FILE:${name}>]])
+set(QUIB_TEST_WORKING_DIRECTORY [[${CMAKE_CURRENT_BINARY_DIR}]])
+set(QUIB_TEST_PROPERTIES [[${props}]])
+set(QUIB_OWN_PROCESS [[${ARG_OWN_PROCESS}]])
+include([[${PROJECT_SOURCE_DIR}/cmake/QuibSuiteTests.cmake]])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()

@@ -4,13 +4,9 @@
 
 namespace {
 
-bool checkedCounter = false;
-bool hasCounter = false;
 LONGLONG ticksPerSecond = 0;
 LONGLONG stopTicks = 0;
 LONGLONG lastElapsedTicks = 0;
-double stopSeconds = 0.0;
-double lastElapsedSeconds = 0.0;
 bool stopped = false;
 
 // Time stands still while stopped, except for starting and the absolute clock.
@@ -51,42 +47,16 @@ double CounterTimer(TimerCommand command)
     return 0.0;
 }
 
-double ClockTimer(TimerCommand command)
-{
-    double now = stopSeconds != 0.0 && ReadsStopTime(command) ? stopSeconds : timeGetTime() * 0.001;
-
-    switch (command) {
-    case TimerCommand::Start:
-        stopSeconds = 0.0;
-        lastElapsedSeconds = now;
-        stopped = false;
-        return 0.0;
-    case TimerCommand::Stop:
-        if (!stopped) {
-            stopSeconds = lastElapsedSeconds = now;
-            stopped = true;
-        }
-        return 0.0;
-    case TimerCommand::GetAbsoluteTime:
-        return now;
-    case TimerCommand::GetElapsedTime: {
-        double elapsed = now - lastElapsedSeconds;
-        lastElapsedSeconds = now;
-        return elapsed;
-    }
-    }
-    return 0.0;
-}
-
 }  // namespace
 
+// The performance counter always exists here (it is the monotonic clock), so
+// there is no millisecond-clock fallback.
 double FrameTimer(TimerCommand command)
 {
-    if (!checkedCounter) {
+    if (ticksPerSecond == 0) {
         LARGE_INTEGER frequency{};
-        hasCounter = QueryPerformanceFrequency(&frequency) != 0 && frequency.QuadPart > 0;
+        QueryPerformanceFrequency(&frequency);
         ticksPerSecond = frequency.QuadPart;
-        checkedCounter = true;
     }
-    return hasCounter ? CounterTimer(command) : ClockTimer(command);
+    return CounterTimer(command);
 }

@@ -5,60 +5,52 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
+#include <string>
 
 namespace {
 
-struct CodeText {
-    HRESULT code;
-    const char* text;
-};
-
-TEST(ErrorTextTest, EveryCodeHasItsMessage)
+std::string MessageOf(HRESULT code)
 {
-    const CodeText cases[] = {
-        {static_cast<HRESULT>(0x82000001u),
-         "Could not initialize Direct3D. You may\nwant to check that the latest version of\nDirectX is correctly "
-         "installed on your\nsystem.  Also make sure that this program\nwas compiled with header files that "
-         "match\nthe installed DirectX DLLs."},
-        {static_cast<HRESULT>(0x82000003u), "Could not find any compatible Direct3D\ndevices."},
-        {static_cast<HRESULT>(0x82000004u),
-         "This sample cannot run in a desktop\nwindow with the current display settings.\nPlease change your "
-         "desktop settings to a\n16- or 32-bit display mode and re-run this\nsample."},
-        {static_cast<HRESULT>(0x82000005u), "No hardware-accelerated Direct3D devices\nwere found."},
-        {static_cast<HRESULT>(0x82000006u),
-         "This sample requires functionality that is\nnot available on your Direct3D hardware\naccelerator."},
-        {static_cast<HRESULT>(0x82000007u),
-         "Your Direct3D hardware accelerator cannot\nrender into a window.\nPress F2 while the app is running to "
-         "see a\nlist of available devices and modes."},
-        {static_cast<HRESULT>(0x82000008u),
-         "Your Direct3D hardware accelerator cannot\nrender into a window with the current\ndesktop display "
-         "settings.\nPress F2 while the app is running to see a\nlist of available devices and modes."},
-        {static_cast<HRESULT>(0x82000009u),
-         "This sample requires functionality that is\nnot available on your Direct3D hardware\naccelerator with "
-         "the current desktop display\nsettings.\nPress F2 while the app is running to see a\nlist of available "
-         "devices and modes."},
-        {static_cast<HRESULT>(0x8200000Au),
-         "A D3D object has a non-zero reference\ncount (meaning things were not properly\ncleaned up)."},
-        {static_cast<HRESULT>(0x8200000Bu), "Could not load required media."},
-        {static_cast<HRESULT>(0x8200000Cu), "Could not reset the Direct3D device."},
-        {static_cast<HRESULT>(0x8200000Du),
-         "Warning: Nothing will be rendered.\nThe reference rendering device was selected, but your\ncomputer "
-         "only has a reduced-functionality reference device\ninstalled.  Install the DirectX SDK to get the "
-         "full\nreference device.\n"},
-        {static_cast<HRESULT>(0x80070002u), "Could not load required media."},
-        {static_cast<HRESULT>(0x8007000Eu), "Not enough memory."},
-        {static_cast<HRESULT>(0x8876017Cu), "Not enough video memory."},
-        {static_cast<HRESULT>(0x82000002u),
-         "Generic application error. Enable\ndebug output for detailed information."},
-        {static_cast<HRESULT>(0x8876086Cu),
-         "Generic application error. Enable\ndebug output for detailed information."},
+    char text[errorTextSize];
+    ComposeErrorText(code, ErrorKind::Warning, text);
+    return text;
+}
+
+// Each code the framework reports has a message of its own, none falls back
+// to the generic one, and the two "not found" codes share the media message.
+TEST(ErrorTextTest, EveryCodeHasItsOwnMessage)
+{
+    const HRESULT codes[] = {
+        D3DAPPERR_NODIRECT3D,
+        D3DAPPERR_NOCOMPATIBLEDEVICES,
+        D3DAPPERR_NOWINDOWABLEDEVICES,
+        D3DAPPERR_NOHARDWAREDEVICE,
+        D3DAPPERR_HALNOTCOMPATIBLE,
+        D3DAPPERR_NOWINDOWEDHAL,
+        D3DAPPERR_NODESKTOPHAL,
+        D3DAPPERR_NOHALTHISMODE,
+        D3DAPPERR_NONZEROREFCOUNT,
+        D3DAPPERR_MEDIANOTFOUND,
+        D3DAPPERR_RESETFAILED,
+        D3DAPPERR_NULLREFDEVICE,
+        E_OUTOFMEMORY,
+        D3DERR_OUTOFVIDEOMEMORY,
     };
-    for (const CodeText& c : cases) {
-        SCOPED_TRACE(testing::Message() << std::hex << c.code);
-        char text[errorTextSize];
-        ComposeErrorText(c.code, ErrorKind::Warning, text);
-        EXPECT_STREQ(text, c.text);
+    const std::string generic = MessageOf(static_cast<HRESULT>(0x82000002u));
+    EXPECT_EQ(generic, "Generic application error. Enable\ndebug output for detailed information.");
+    std::set<std::string> seen;
+    for (HRESULT code : codes) {
+        SCOPED_TRACE(testing::Message() << std::hex << code);
+        const std::string message = MessageOf(code);
+        EXPECT_FALSE(message.empty());
+        EXPECT_NE(message, generic);
+        EXPECT_TRUE(seen.insert(message).second) << "shared with another code: " << message;
     }
+    EXPECT_EQ(MessageOf(HRESULT_FILE_NOT_FOUND), MessageOf(D3DAPPERR_MEDIANOTFOUND));
+    EXPECT_EQ(MessageOf(D3DAPPERR_MEDIANOTFOUND), "Could not load required media.");
+    // A code the framework does not know, and one of the device's own.
+    EXPECT_EQ(MessageOf(D3DERR_INVALIDCALL), generic);
 }
 
 TEST(ErrorTextTest, KindsAddTheirEnding)

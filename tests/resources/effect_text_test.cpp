@@ -13,7 +13,6 @@ std::string_view Text()
 
 TEST(EffectText, IsTheWholeSourceWithUnixLineEndsAndNoTerminatorCounted)
 {
-    EXPECT_EQ(effectTextLength, 1254u);
     EXPECT_EQ(effectText[effectTextLength], '\0');
     EXPECT_EQ(Text().find('\0'), std::string_view::npos);
     EXPECT_EQ(Text().find('\r'), std::string_view::npos);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -26,52 +27,13 @@ static_assert(std::is_same_v<decltype(sceneState.creatureHue), double>);
 static_assert(std::is_same_v<decltype(sceneState.showStats), uint8_t>);
 static_assert(offsetof(HsvColour, h) == 16 && sizeof(HsvColour) == 40);
 
-void ExpectVec(const Vec3& v, float x, float y, float z)
+// The members whose start value is not zero, with the values the system
+// defines for them.
+void SetDefinedStartValues(SceneState& e)
 {
-    EXPECT_EQ(v.x, x);
-    EXPECT_EQ(v.y, y);
-    EXPECT_EQ(v.z, z);
-}
-
-// No test in this program writes to sceneState, so it still holds what the
-// process started with.
-TEST(SceneState, StartsWithItsInitialValues)
-{
-    const SceneState& s = sceneState;
-    EXPECT_EQ(s.roomSize, 500.0f);
-    EXPECT_EQ(s.unitMass, 1.0f);
-    EXPECT_EQ(s.stepSeconds, 0.016666668f);
-    EXPECT_EQ(s.firstStep, 1);
-    const float spacing[7] = {0, 10, 5, 4, 3, 2, 1};
-    for (int k = 0; k < 7; ++k)
-        EXPECT_EQ(s.jointSpacing[k], spacing[k]) << k;
-    ExpectVec(s.wanderTarget, 0, 5, 0);
-    ExpectVec(s.bodyForward, 0, 0, 1);
-    ExpectVec(s.bodySide, 1, 0, 0);
-    ExpectVec(s.bodyUp, 0, 1, 0);
-    ExpectVec(s.worldForward, 0, 0, 1);
-    ExpectVec(s.worldSide, 1, 0, 0);
-    ExpectVec(s.worldUp, 0, 1, 0);
-    EXPECT_EQ(s.cruiseEnabled, 1);
-    EXPECT_EQ(s.glideLimit, 10.0f);
-    EXPECT_EQ(s.leftFinAngle, 0.15707964f);
-    EXPECT_EQ(s.rightFinAngle, 0.15707964f);
-    EXPECT_EQ(s.shotFov, 0.15707964f);
-    EXPECT_EQ(s.huePhaseLength, 20.0f);
-    EXPECT_EQ(s.saturationTarget, 0.8);
-    EXPECT_EQ(s.creatureValue, 1.0);
-}
-
-// Everything without a listed value starts at zero: compare with a record in
-// which only the listed values are set on top of all-zero bytes.
-TEST(SceneState, EveryOtherMemberStartsAtZero)
-{
-    auto expected = std::make_unique<SceneState>();
-    std::memset(static_cast<void*>(expected.get()), 0, sizeof(SceneState));
-    SceneState& e = *expected;
     e.roomSize = 500.0f;
     e.unitMass = 1.0f;
-    e.stepSeconds = 1.0f / 60.0f;
+    e.stepSeconds = 0.016666668f;
     e.firstStep = 1;
     const float spacing[7] = {0, 10, 5, 4, 3, 2, 1};
     std::memcpy(e.jointSpacing, spacing, sizeof spacing);
@@ -85,8 +47,21 @@ TEST(SceneState, EveryOtherMemberStartsAtZero)
     e.huePhaseLength = 20.0f;
     e.saturationTarget = 0.8;
     e.creatureValue = 1.0;
+}
+
+// No test in this program writes to sceneState, so it still holds what the
+// process started with: the defined values, and zero in every other member.
+TEST(SceneState, StartsWithTheDefinedValuesAndZeroElsewhere)
+{
+    auto expected = std::make_unique<SceneState>();
+    std::memset(static_cast<void*>(expected.get()), 0, sizeof(SceneState));
+    SetDefinedStartValues(*expected);
     // Compared as bytes: both start from zero-filled storage, so padding matches too.
-    EXPECT_EQ(std::memcmp(&e, &sceneState, sizeof(SceneState)), 0);
+    const auto* want = reinterpret_cast<const unsigned char*>(expected.get());
+    const auto* have = reinterpret_cast<const unsigned char*>(&sceneState);
+    const auto differ = std::mismatch(want, want + sizeof(SceneState), have);
+    EXPECT_EQ(differ.first, want + sizeof(SceneState))
+        << "first difference at byte offset " << (differ.first - want) << " of SceneState";
 }
 
 }  // namespace

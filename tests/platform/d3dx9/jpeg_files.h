@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <jpeglib.h>
 
 // 0xRRGGBB of the pixel at (x, y).
@@ -106,19 +107,37 @@ inline void WriteFile(const std::filesystem::path& path, const std::vector<unsig
 }
 
 // A fresh folder under the temporary directory, removed with the object.
+// A death test's child runs the test again from its start and ends without
+// running destructors: it works in the folder of the test that started it,
+// which that test removes.
 class TempFolder {
 public:
     TempFolder()
     {
+        const char* parents = std::getenv(kVariable);
+        if (parents != nullptr && !testing::GTEST_FLAG_GET(internal_run_death_test).empty()) {
+            path = parents;
+            return;
+        }
         std::string pattern = (std::filesystem::temp_directory_path() / "quib-d3dx9-XXXXXX").string();
         path = mkdtemp(pattern.data());
+        owned = true;
+        setenv(kVariable, path.c_str(), 1);
     }
-    ~TempFolder() { std::filesystem::remove_all(path); }
+    ~TempFolder()
+    {
+        if (!owned)
+            return;
+        unsetenv(kVariable);
+        std::filesystem::remove_all(path);
+    }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
     std::filesystem::path operator/(const std::string& name) const { return path / name; }
 
 private:
+    static constexpr const char* kVariable = "QUIB_TEST_DEATH_TEST_FOLDER";
     std::filesystem::path path;
+    bool owned = false;
 };
