@@ -150,11 +150,13 @@ TEST_F(HostileDisplay, TheServerDyingEndsEveryModeAtOnceQuietlyWithOne)
         PrivateXServer server;
         ASSERT_FALSE(server.Name().empty());
         ForeignWindow host(server.Name());
+        // Appended in place: GCC 12 at -O3 warns falsely about " " + a temporary
+        // string (its bug 105329).
         std::string commandLine = c.missingPicture ? missingPicture.Path() : builtProgram;
         for (const std::string& arg : c.args)
-            commandLine += " " + arg;
+            commandLine.append(" ").append(arg);
         if (c.ready == Ready::Preview)
-            commandLine += " " + std::to_string(host.Id());
+            commandLine.append(" ").append(std::to_string(host.Id()));
         // The shell gives way to the program, keeping its process and exit code.
         SaverProcess saver("/bin/sh", {"-c", "exec " + commandLine + " 2>" + errorFile.string()},
                            {server.DisplayVariable()});

@@ -42,7 +42,7 @@ constexpr bool kPinnedBuild = true;
 #else
 constexpr bool kPinnedBuild = false;
 #endif
-constexpr uint64_t kSeedOneAfter600Frames = 0x0ull;
+constexpr uint64_t kSeedOneAfter600Frames = 0xb04bc0deb7e02998ull;
 
 TEST(SceneHash, SeedOneReachesThePinnedStateAfter600Frames)
 {
