@@ -115,7 +115,7 @@ public:
     TempFolder()
     {
         const char* parents = std::getenv(kVariable);
-        if (parents != nullptr && !testing::GTEST_FLAG_GET(internal_run_death_test).empty()) {
+        if (parents != nullptr && !GTEST_FLAG_GET(internal_run_death_test).empty()) {
             path = parents;
             return;
         }
