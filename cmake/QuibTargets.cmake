@@ -26,8 +26,7 @@ function(quib_library name)
 endfunction()
 
 # quib_test_folder(<name> LIBS <targets>... [DISPLAY] [OWN_PROCESS <suites>...])
-# One GoogleTest executable per test folder, from every .cpp in it, with
-# GoogleTest precompiled. DISPLAY marks tests that use the X display (windows,
+# One GoogleTest executable per test folder, from every .cpp in it. DISPLAY marks tests that use the X display (windows,
 # pointer, OpenGL): they take the display one at a time so that pointer and
 # focus tests do not disturb each other, and run one process per suite
 # (cmake/QuibSuiteTests.cmake); OWN_PROCESS names the suites whose cases each
@@ -39,7 +38,6 @@ function(quib_test_folder name)
   target_compile_options(${name} PRIVATE ${QUIB_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
   target_compile_definitions(${name} PRIVATE QUIB_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
   set(props TIMEOUT 600)
   if(NOT ARG_DISPLAY)
