@@ -256,19 +256,20 @@ TEST_F(HostModeTest, CopiesStartedInTheSameSecondShowScenesOfTheirOwn)
     // Just after a second begins, so that both copies seed within it.
     while (std::chrono::system_clock::now().time_since_epoch() % 1s > 100ms)
         std::this_thread::sleep_for(20ms);
-    const char* cal = std::getenv("CAL_PROGRAM");
-    std::string program = cal ? cal : QUIB_BIN_DIR "/quib";
-    SaverProcess first(program, {"-window-id", std::to_string(windows[0])});
-    SaverProcess second(program, {"-window-id", std::to_string(windows[1])});
+    SaverProcess first({"-window-id", std::to_string(windows[0])});
+    SaverProcess second({"-window-id", std::to_string(windows[1])});
     for (const Rect& area : areas)
         ASSERT_TRUE(WaitUntilDrawn(area, 30s));
-    std::this_thread::sleep_for(3s);
 
-    std::vector<double> means[2] = {BlockMeans(Pixels(areas[0]), areas[0]), BlockMeans(Pixels(areas[1]), areas[1])};
+    // Two scenes of their own may look alike for a moment, not for seconds.
     double largest = 0;
-    for (size_t i = 0; i < means[0].size(); ++i)
-        largest = std::max(largest, std::abs(means[0][i] - means[1][i]));
-    std::fprintf(stderr, "CAL largest %f\n", largest);
+    for (int look = 0; look < 3; ++look) {
+        std::this_thread::sleep_for(1s);
+        std::vector<double> means[2] = {BlockMeans(Pixels(areas[0]), areas[0]), BlockMeans(Pixels(areas[1]), areas[1])};
+        for (size_t i = 0; i < means[0].size(); ++i)
+            largest = std::max(largest, std::abs(means[0][i] - means[1][i]));
+    }
+    // Seen on this display: at most 8 for copies of one seed, 79 to 149 for two seeds.
     EXPECT_GT(largest, 40.0) << "the two copies show the same picture";
     for (Window window : windows)
         XDestroyWindow(display, window);
