@@ -2,6 +2,7 @@
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
 #include <X11/extensions/shapeconst.h>
 
@@ -1104,6 +1105,28 @@ void FollowHostSize(unsigned long hostWindow, int width, int height)
     }
 }
 
+namespace {
+
+// Another copy of this program in the root window goes under a lowered window
+// too: going under each other in turn would never end.
+bool SameProgram(Display* display, Window one, Window other)
+{
+    XClassHint hints[2]{};
+    XErrorTrap trap(display);
+    bool same = XGetClassHint(display, one, &hints[0]) && XGetClassHint(display, other, &hints[1]) &&
+                hints[0].res_class != nullptr && hints[1].res_class != nullptr &&
+                std::strcmp(hints[0].res_class, hints[1].res_class) == 0;
+    for (XClassHint& hint : hints) {
+        if (hint.res_name != nullptr)
+            XFree(hint.res_name);
+        if (hint.res_class != nullptr)
+            XFree(hint.res_class);
+    }
+    return same;
+}
+
+}  // namespace
+
 void StayUnderLowered(unsigned long lowered)
 {
     Display* display = SdlXDisplay();
@@ -1111,7 +1134,8 @@ void StayUnderLowered(unsigned long lowered)
         return;
     for (HWND handle : AllWindowHandles()) {
         WindowRecord* record = FindWindowRecord(handle);
-        if (record == nullptr || record->hostWindow != DefaultRootWindow(display) || ToXWindow(handle) == lowered)
+        if (record == nullptr || record->hostWindow != DefaultRootWindow(display) || ToXWindow(handle) == lowered ||
+            SameProgram(display, ToXWindow(handle), lowered))
             continue;
         XErrorTrap trap(display);
         XLowerWindow(display, ToXWindow(handle));
