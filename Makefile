@@ -4,6 +4,7 @@
 # and, as usual for a Linux program:
 #   make install    installs under PREFIX (default /usr/local), staged under DESTDIR if given
 #   make uninstall  removes what make install laid out for the same PREFIX and DESTDIR
+#   make deb        builds the Debian package
 
 BUILD      := build
 ASAN_BUILD := build-asan
@@ -14,7 +15,7 @@ CTEST_ARGS := --output-on-failure -j $(JOBS)
 PREFIX     ?= /usr/local
 DESTDIR    ?=
 
-.PHONY: all deps build build-asan program run test install uninstall bench soak format clean
+.PHONY: all deps build build-asan program run test install uninstall deb bench soak format clean
 
 all: build
 
@@ -40,10 +41,13 @@ build-asan: deps $(ASAN_BUILD)/build.ninja
 program: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target quib
 
-# Checked before anything is installed or built: minutes of building would
-# otherwise end in a program that cannot open a window.
+# Checked before anything is installed or built (but the one small tool that
+# asks the display): minutes of building would otherwise end in a program that
+# cannot open a window.
 run:
 	@[ -n "$$DISPLAY" ] || { echo "make run: no graphical session (DISPLAY is not set). Run it in a terminal of your desktop; make test needs no display." >&2; exit 1; }
+	@command -v xdpyinfo >/dev/null || scripts/install-deps x11-utils
+	@timeout 5 xdpyinfo >/dev/null 2>&1 || { echo "make run: the X display $$DISPLAY does not answer. Run it in a terminal of your desktop; make test needs no display." >&2; exit 1; }
 	@$(MAKE) --no-print-directory program
 	$(BUILD)/bin/quib /s
 
@@ -53,9 +57,15 @@ install: program
 uninstall: program
 	DESTDIR="$(DESTDIR)" scripts/uninstall $(BUILD) $(PREFIX)
 
+# The Debian package, quib_<version>_amd64.deb, in the folder above this one,
+# as dpkg-buildpackage leaves it; DEB_BUILD_OPTIONS=nocheck skips its tests.
+deb: deps
+	dpkg-buildpackage -us -uc -b
+
 test: build build-asan
 	$(XVFB) ctest --test-dir $(BUILD) $(CTEST_ARGS)
 	ASAN_OPTIONS=detect_leaks=1 $(XVFB) ctest --test-dir $(ASAN_BUILD) $(CTEST_ARGS)
+	scripts/check-package
 
 bench: deps $(BENCH_BUILD)/build.ninja
 	cmake --build $(BENCH_BUILD) -j $(JOBS)

@@ -136,10 +136,15 @@ void SaverApp::FreeInputManager()
     inputManager = nullptr;
 }
 
+uint32_t SaverApp::SceneSeed() const
+{
+    return static_cast<uint32_t>(std::time(nullptr));
+}
+
 HRESULT SaverApp::InitSceneOnce()
 {
     // A benchmark run draws the same frames every time.
-    SeedSceneRandom(FrameBenchmarkRequested() ? 1u : static_cast<uint32_t>(std::time(nullptr)));
+    SeedSceneRandom(FrameBenchmarkRequested() ? 1u : SceneSeed());
     BuildRestPose(sceneState);
     SendMessageA(window, WM_PAINT, 0, 0);
     inputManager = SetUpInputDevices(window, this);

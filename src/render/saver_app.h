@@ -33,6 +33,9 @@ public:
     LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
     void SetPaused(bool pause) override;
 
+    // The seed of the scene's random numbers: the time in seconds.
+    virtual uint32_t SceneSeed() const;
+
     // Frees every device's state record, then the manager itself.
     void FreeInputManager();
 

@@ -1,5 +1,6 @@
 #include "shell/host_mode.h"
 
+#include "platform/win32/close_signals.h"
 #include "render/headless_frame.h"
 #include "render/saver_app.h"
 #include "scene/scene_state.h"
@@ -7,7 +8,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <initializer_list>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -21,6 +24,18 @@ double Seconds(Clock::time_point time)
     return std::chrono::duration<double>(time.time_since_epoch()).count();
 }
 
+// Every bit of every value moves the result: the scene's generator carries
+// only the seed's low bits into the numbers it draws.
+uint32_t MixSeed(std::initializer_list<uint32_t> values)
+{
+    uint32_t seed = 0;
+    for (uint32_t value : values) {
+        seed = (seed ^ value) * 0x9E3779B1u;
+        seed ^= seed >> 16;
+    }
+    return seed;
+}
+
 class HostedSaverApp final : public SaverApp {
 public:
     explicit HostedSaverApp(bool fpsRequested) : showFps(fpsRequested)
@@ -29,6 +44,14 @@ public:
         startFullScreen = false;
         // The pointer belongs to the host: the scene sees it resting.
         SetPointerInput(nullptr);
+    }
+
+    // A host starts one copy per monitor, all in the same second: the
+    // process and its window set each copy's scene apart.
+    uint32_t SceneSeed() const override
+    {
+        return MixSeed({SaverApp::SceneSeed(), static_cast<uint32_t>(getpid()),
+                        static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window))});
     }
 
     HRESULT InitSceneOnce() override
@@ -78,6 +101,22 @@ HWND CreateHostedWindow(HWND host, HINSTANCE instance)
                            nullptr, instance, nullptr);
 }
 
+// The scene in the host's window until it closes; the window, the device and
+// the scene are gone on return.
+int RunHostedApp(HWND host, HINSTANCE instance, bool showFps)
+{
+    HostedSaverApp app(showFps);
+    app.window = CreateHostedWindow(host, instance);
+    if (app.window == nullptr) {
+        Complain("cannot draw into the host window");
+        return 1;
+    }
+    HRESULT hr = app.StartRunMode(instance);
+    if (SUCCEEDED(hr))
+        app.RunLoop();
+    return FAILED(hr) || fatalShown ? 1 : 0;
+}
+
 }  // namespace
 
 int RunHostMode(const HostRequest& request, HINSTANCE instance)
@@ -98,14 +137,10 @@ int RunHostMode(const HostRequest& request, HINSTANCE instance)
         return 1;
     }
 
-    HostedSaverApp app(request.showFps);
-    app.window = CreateHostedWindow(host, instance);
-    if (app.window == nullptr) {
-        Complain("cannot draw into the host window");
-        return 1;
-    }
-    HRESULT hr = app.StartRunMode(instance);
-    if (SUCCEEDED(hr))
-        app.RunLoop();
-    return FAILED(hr) || fatalShown ? 1 : 0;
+    int exitCode = RunHostedApp(host, instance, request.showFps);
+    // Closed and cleaned up after a signal: end by it, as a host expects of
+    // its screensavers, so that it sees a normal end rather than an exit.
+    if (exitCode == 0 && CloseSignalAsked() != 0)
+        EndAsSignalled(CloseSignalAsked());
+    return exitCode;
 }

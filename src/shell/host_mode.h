@@ -8,5 +8,7 @@
 #include "platform/win32/windows.h"
 #include "shell/host_request.h"
 
-// The process's exit code: 0 after a close, 1 after a failure.
+// The process's exit code: 0 after a close, 1 after a failure. A close asked
+// for by a signal ends the process by that signal once everything is cleaned
+// up, and so does not return.
 int RunHostMode(const HostRequest& request, HINSTANCE instance);

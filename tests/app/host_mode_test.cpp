@@ -4,6 +4,8 @@
 #include "screen_probe.h"
 #include "test_display.h"
 
+#include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
@@ -16,6 +18,18 @@ using namespace std::chrono_literals;
 constexpr unsigned long magenta = 0xFF00FF;
 
 using Rect = ScreenRect;
+
+Window MakeWindow(Display* display, Rect area)
+{
+    Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), area.x, area.y, area.width, area.height, 0,
+                                        0, magenta);
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;  // placed exactly, whatever window manager runs
+    XChangeWindowAttributes(display, window, CWOverrideRedirect, &attributes);
+    XMapRaised(display, window);
+    XSync(display, False);
+    return window;
+}
 
 class HostModeTest : public ::testing::Test {
 protected:
@@ -35,13 +49,7 @@ protected:
     // The host's window: plain magenta, so that every pixel Quib draws shows.
     Window MakeHost(Rect area)
     {
-        host = XCreateSimpleWindow(display, DefaultRootWindow(display), area.x, area.y, area.width, area.height, 0, 0,
-                                   magenta);
-        XSetWindowAttributes attributes{};
-        attributes.override_redirect = True;  // placed exactly, whatever window manager runs
-        XChangeWindowAttributes(display, host, CWOverrideRedirect, &attributes);
-        XMapRaised(display, host);
-        XSync(display, False);
+        host = MakeWindow(display, area);
         return host;
     }
 
@@ -193,7 +201,7 @@ TEST_F(HostModeTest, DrawsTheMovingSceneInsideTheHostWindowOnlyAndLeavesInputAlo
         EXPECT_TRUE(saver.Running());
 
         saver.Signal(SIGTERM);
-        EXPECT_EQ(saver.WaitForExit(1s), 0) << "SIGTERM ends it within a second";
+        EXPECT_EQ(saver.WaitForExit(1s), 128 + SIGTERM) << "SIGTERM ends it within a second, by the signal";
         XDestroyWindow(display, window);
         host = 0;
     }
@@ -207,7 +215,7 @@ TEST_F(HostModeTest, SignalsEndItAndABadWindowIsReportedWithoutADialog)
         SaverProcess saver({"-window-id", std::to_string(window)});
         ASSERT_TRUE(WaitUntilDrawn({100, 100, 200, 150}, 30s));
         saver.Signal(number);
-        EXPECT_EQ(saver.WaitForExit(1s), 0);
+        EXPECT_EQ(saver.WaitForExit(1s), 128 + number);
         XDestroyWindow(display, window);
         host = 0;
     }
@@ -219,6 +227,53 @@ TEST_F(HostModeTest, SignalsEndItAndABadWindowIsReportedWithoutADialog)
         EXPECT_EQ(saver.WaitForExit(10s), 1);
         EXPECT_EQ(WaitForWindowNamed(display, "Quib", 500ms), 0u);
     }
+}
+
+// Mean colours of a grid of blocks, a coarse picture that a shift of a few
+// pixels hardly changes.
+std::vector<double> BlockMeans(const std::vector<unsigned long>& pixels, Rect area)
+{
+    constexpr int blocks = 4;
+    std::vector<double> means(blocks * blocks * 3, 0.0);
+    for (int y = 0; y < area.height; ++y)
+        for (int x = 0; x < area.width; ++x) {
+            unsigned long pixel = pixels[size_t(y) * size_t(area.width) + size_t(x)];
+            size_t block = size_t(y * blocks / area.height * blocks + x * blocks / area.width) * 3;
+            for (int channel = 0; channel < 3; ++channel)
+                means[block + size_t(channel)] += double((pixel >> (16 - 8 * channel)) & 0xFF);
+        }
+    for (double& mean : means)
+        mean /= double(area.width / blocks * (area.height / blocks));
+    return means;
+}
+
+// A host starts one copy per monitor, all in the same second: each shows a
+// scene of its own, not the same creature and camera a few frames apart.
+TEST_F(HostModeTest, CopiesStartedInTheSameSecondShowScenesOfTheirOwn)
+{
+    const Rect areas[2] = {{0, 0, 320, 240}, {400, 0, 320, 240}};
+    Window windows[2] = {MakeWindow(display, areas[0]), MakeWindow(display, areas[1])};
+    // Just after a second begins, so that both copies seed within it.
+    while (std::chrono::system_clock::now().time_since_epoch() % 1s > 100ms)
+        std::this_thread::sleep_for(20ms);
+    SaverProcess first({"-window-id", std::to_string(windows[0])});
+    SaverProcess second({"-window-id", std::to_string(windows[1])});
+    for (const Rect& area : areas)
+        ASSERT_TRUE(WaitUntilDrawn(area, 30s));
+
+    // Two scenes of their own may look alike for a moment, not for seconds.
+    double largest = 0;
+    for (int look = 0; look < 3; ++look) {
+        std::this_thread::sleep_for(1s);
+        std::vector<double> means[2] = {BlockMeans(Pixels(areas[0]), areas[0]), BlockMeans(Pixels(areas[1]), areas[1])};
+        for (size_t i = 0; i < means[0].size(); ++i)
+            largest = std::max(largest, std::abs(means[0][i] - means[1][i]));
+    }
+    // Seen on this display: at most 8 for copies of one seed, 79 to 149 for two seeds.
+    EXPECT_GT(largest, 40.0) << "the two copies show the same picture";
+    for (Window window : windows)
+        XDestroyWindow(display, window);
+    XSync(display, False);
 }
 
 TEST_F(HostModeTest, TheHostClosingItsWindowEndsTheSaver)

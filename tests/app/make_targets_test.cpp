@@ -3,10 +3,16 @@
 // screensaver hosts look for it, and the installed program running from there.
 #include "saver_process.h"
 
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -37,11 +43,11 @@ Output Shell(const std::string& command)
 }
 
 // The project's own make, outside the job server of a make that may have
-// started the tests.
-Output RunMake(const std::string& arguments, const std::string& unset = "")
+// started the tests; environment is env(1)'s arguments.
+Output RunMake(const std::string& arguments, const std::string& environment = "")
 {
-    return Shell("env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL " + unset + " make -s -C '" QUIB_SOURCE_DIR "' " + arguments +
-                 " </dev/null");
+    return Shell("env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL " + environment + " make -s -C '" QUIB_SOURCE_DIR "' " +
+                 arguments + " </dev/null");
 }
 
 // A target on this build.
@@ -50,16 +56,67 @@ Output Make(const std::string& target, const fs::path& stage)
     return RunMake(target + " BUILD='" QUIB_BUILD_DIR "' PREFIX='" + prefix + "' DESTDIR='" + stage.string() + "'");
 }
 
-TEST(MakeRun, WithoutADisplayStopsAtOnceWithAReasonBeforeBuilding)
+// A display that takes the connection and never answers, as a hung X server
+// does: a listening socket in the abstract namespace, where Xlib looks first.
+class SilentDisplay {
+public:
+    SilentDisplay()
+    {
+        for (int number = 900; number < 1000 && name.empty(); ++number) {
+            int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
+            std::memcpy(address.sun_path + 1, path.data(), path.size());
+            socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
+            if (!fs::exists(path) && bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+                listen(fd, 8) == 0) {
+                listening = fd;
+                name = ":" + std::to_string(number);
+            } else {
+                close(fd);
+            }
+        }
+    }
+    ~SilentDisplay()
+    {
+        if (listening != -1)
+            close(listening);
+    }
+    SilentDisplay(const SilentDisplay&) = delete;
+    SilentDisplay& operator=(const SilentDisplay&) = delete;
+
+    std::string name;
+
+private:
+    int listening = -1;
+};
+
+TEST(MakeRun, WithoutAnAnsweringDisplayStopsAtOnceWithAReasonBeforeBuilding)
 {
-    char pattern[] = "/tmp/quib-run-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path build = fs::path(pattern) / "build";
-    Output run = RunMake("run BUILD='" + build.string() + "'", "-u DISPLAY");
-    EXPECT_NE(run.status, 0);
-    EXPECT_NE(run.text.find("DISPLAY is not set"), std::string::npos) << run.text;
-    EXPECT_FALSE(fs::exists(build)) << "it configured a build first";
-    fs::remove_all(pattern);
+    SilentDisplay silent;
+    ASSERT_FALSE(silent.name.empty());
+    struct Case {
+        const char* name;
+        std::string environment;  // for env(1)
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no DISPLAY", "-u DISPLAY", "DISPLAY is not set"},
+        {"no server", "DISPLAY=:999", "does not answer"},
+        {"a server that never answers", "DISPLAY=" + silent.name, "does not answer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        char pattern[] = "/tmp/quib-run-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        const fs::path build = fs::path(pattern) / "build";
+        Output run = RunMake("run BUILD='" + build.string() + "'", c.environment);
+        EXPECT_NE(run.status, 0);
+        EXPECT_NE(run.text.find(c.reason), std::string::npos) << run.text;
+        EXPECT_FALSE(fs::exists(build)) << "it configured a build first";
+        fs::remove_all(pattern);
+    }
 }
 
 std::string Replace(std::string text, const std::string& from, const std::string& to)
@@ -145,10 +202,10 @@ struct FileCheck {
 };
 
 const FileCheck fileChecks[] = {
-    {"desktop-file-validate --no-hints {desktop}", ""},
+    {"desktop-file-validate {desktop}", ""},
     {"sed -n 's/^Exec=//p' {desktop}", "{prefix}/libexec/xscreensaver/quib -root\n"},
     {"sed -n 's/^TryExec=//p' {desktop}", "{prefix}/libexec/xscreensaver/quib\n"},
-    {"sed -n 's/^Categories=//p' {desktop}", "Screensaver;\n"},
+    {"sed -n 's/^Categories=//p' {desktop}", "Settings;Screensaver;\n"},
     {"xmllint --noout {xml}", ""},
     {"xmllint --xpath 'string(/screensaver/@name)' {xml}", "quib\n"},
     {"xmllint --xpath 'string(/screensaver/command/@arg)' {xml}", "-root\n"},

@@ -23,10 +23,12 @@ public:
     const std::string& Name() const { return name; }
     const std::string& Failure() const { return failure; }
     Display* Connection() const { return connection; }
+    // Starts openbox now, as a session does that starts it after other
+    // programs; true once it manages the display.
+    bool StartWindowManager();
 
 private:
     bool Start(const std::string& command, int number);
-    bool StartWindowManager();
 
     std::string name;
     std::string failure;

@@ -7,6 +7,7 @@
 #include "saver_process.h"
 
 #include "private_display.h"
+#include "screen_probe.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -233,6 +234,44 @@ TEST_F(WindowManagerTest, FullScreenGivesTheDesktopBackAndTakesItAgainOnReturn)
             XDestroyWindow(display, other);
         XSync(display, False);
     }
+}
+
+// A session that starts `quib -root` before its window manager: the scene
+// takes the root's place, and the desktop's own bindings work over it.
+TEST(RootWindowTest, AWindowManagerStartedLaterStillOpensItsDesktopMenu)
+{
+    PrivateDisplay screen(PrivateDisplay::Kind::Xvfb);
+    ASSERT_FALSE(screen.Name().empty()) << screen.Failure();
+    Display* display = screen.Connection();
+    SaverProcess saver({"-root"});
+    ASSERT_TRUE(Moves(display, {0, 0, 1280, 1024}, 60s)) << "the scene swims";
+    ASSERT_TRUE(screen.StartWindowManager());
+
+    // Openbox opens its menu at the pointer on a right click on the desktop:
+    // then the top window there is one with its corner at the pointer.
+    auto menuShown = [&] {
+        Window root, parent;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        bool shown = false;
+        XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+        for (unsigned int i = count; i-- > 0;) {
+            XWindowAttributes attributes{};
+            if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable ||
+                attributes.x > 600 || attributes.y > 500 || attributes.x + attributes.width <= 600 ||
+                attributes.y + attributes.height <= 500)
+                continue;
+            shown = attributes.x == 600 && attributes.y == 500;
+            break;
+        }
+        if (children != nullptr)
+            XFree(children);
+        return shown;
+    };
+    Xdotool("mousemove 600 500 click 3");
+    EXPECT_TRUE(WaitUntil(menuShown, 10s)) << "the desktop menu shows over the scene";
+    Xdotool("key Escape");
+    EXPECT_TRUE(saver.Running());
 }
 
 }  // namespace

@@ -61,6 +61,11 @@ int TakeCloseSignal()
     return arrived ? static_cast<int>(closeAsked) : 0;
 }
 
+int CloseSignalAsked()
+{
+    return closeAsked;
+}
+
 void EndAsSignalled(int number)
 {
     std::signal(number, SIG_DFL);

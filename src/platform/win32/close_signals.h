@@ -12,6 +12,8 @@ void WatchCloseSignals();
 int CloseSignalDescriptor();
 // Empties the pipe; the signal that arrived since the last call, or 0.
 int TakeCloseSignal();
+// The signal that first asked the program to close, or 0.
+int CloseSignalAsked();
 // Ends the process the way the signal's default action would.
 [[noreturn]] void EndAsSignalled(int number);
 

@@ -215,6 +215,10 @@ void PumpChildWindowEvents()
         XNextEvent(display, &event);
         if (event.type == ConfigureNotify)
             FollowHostSize(event.xconfigure.window, event.xconfigure.width, event.xconfigure.height);
+        // A window manager started after us puts its windows under ours.
+        if (event.type == ConfigureNotify && event.xconfigure.event != event.xconfigure.window &&
+            event.xconfigure.above == 0)
+            StayUnderLowered(event.xconfigure.window);
         if (event.type == DestroyNotify)
             HandleHostGone(event.xdestroywindow.window);
         HWND window = reinterpret_cast<HWND>(static_cast<uintptr_t>(event.xany.window));

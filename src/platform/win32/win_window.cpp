@@ -2,6 +2,9 @@
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
+#include <X11/extensions/shapeconst.h>
 
 #include <algorithm>
 #include <array>
@@ -400,7 +403,7 @@ void EndWithLostEmbeddedWindows()
 // An OpenGL window of SDL's (so that a device can render into it) moved into a
 // foreign window and kept at its size. It is mapped directly, because SDL
 // gives a window it shows the input focus when no window manager runs, and it
-// selects no input, so that keys and the mouse still reach the host.
+// takes no input at all, so that keys and the mouse still reach the host.
 HWND CreateEmbeddedWindow(HWND parent)
 {
     Display* own = OwnXDisplay();
@@ -411,7 +414,9 @@ HWND CreateEmbeddedWindow(HWND parent)
         XErrorTrap trap(own);
         if (XGetWindowAttributes(own, ToXWindow(parent), &host) == 0 || trap.Failed())
             return nullptr;
-        XSelectInput(own, ToXWindow(parent), host.your_event_mask | StructureNotifyMask);
+        // In the root window, restacks of the other windows too (StayUnderLowered).
+        long rootChanges = host.root == ToXWindow(parent) ? SubstructureNotifyMask : 0;
+        XSelectInput(own, ToXWindow(parent), host.your_event_mask | StructureNotifyMask | rootChanges);
     }
     SetGlAttributes();
     Display* sdlDisplay = nullptr;
@@ -427,6 +432,14 @@ HWND CreateEmbeddedWindow(HWND parent)
         attributes.override_redirect = True;  // in the root window: no window manager frames it
         XChangeWindowAttributes(sdlDisplay, xWindow, CWOverrideRedirect, &attributes);
         XSelectInput(sdlDisplay, xWindow, ExposureMask | StructureNotifyMask);
+        // An empty input shape: the pointer's presses land on the host's
+        // window as if ours were not there. Over the root window, a window
+        // manager started later acts only on presses on the root itself.
+        int major = 5, minor = 0;
+        XFixesQueryVersion(sdlDisplay, &major, &minor);
+        XserverRegion noInput = XFixesCreateRegion(sdlDisplay, nullptr, 0);
+        XFixesSetWindowShapeRegion(sdlDisplay, xWindow, ShapeInput, 0, 0, noInput);
+        XFixesDestroyRegion(sdlDisplay, noInput);
         XReparentWindow(sdlDisplay, xWindow, ToXWindow(parent), 0, 0);
         if (trap.Failed()) {
             SDL_DestroyWindow(sdlWindow);
@@ -1089,6 +1102,43 @@ void FollowHostSize(unsigned long hostWindow, int width, int height)
         // Seen by the window procedure as a resize by the user, which resets the device.
         XErrorTrap trap(SdlXDisplay());
         XResizeWindow(SdlXDisplay(), ToXWindow(handle), std::max(1, width), std::max(1, height));
+    }
+}
+
+namespace {
+
+// Another copy of this program in the root window goes under a lowered window
+// too: going under each other in turn would never end.
+bool SameProgram(Display* display, Window one, Window other)
+{
+    XClassHint hints[2]{};
+    XErrorTrap trap(display);
+    bool same = XGetClassHint(display, one, &hints[0]) && XGetClassHint(display, other, &hints[1]) &&
+                hints[0].res_class != nullptr && hints[1].res_class != nullptr &&
+                std::strcmp(hints[0].res_class, hints[1].res_class) == 0;
+    for (XClassHint& hint : hints) {
+        if (hint.res_name != nullptr)
+            XFree(hint.res_name);
+        if (hint.res_class != nullptr)
+            XFree(hint.res_class);
+    }
+    return same;
+}
+
+}  // namespace
+
+void StayUnderLowered(unsigned long lowered)
+{
+    Display* display = SdlXDisplay();
+    if (display == nullptr)
+        return;
+    for (HWND handle : AllWindowHandles()) {
+        WindowRecord* record = FindWindowRecord(handle);
+        if (record == nullptr || record->hostWindow != DefaultRootWindow(display) || ToXWindow(handle) == lowered ||
+            SameProgram(display, ToXWindow(handle), lowered))
+            continue;
+        XErrorTrap trap(display);
+        XLowerWindow(display, ToXWindow(handle));
     }
 }
 

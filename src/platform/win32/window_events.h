@@ -20,3 +20,6 @@ void HandleNativeWindowGone(HWND window);
 // (its embedded windows are then asked to close).
 void FollowHostSize(unsigned long hostWindow, int width, int height);
 void HandleHostGone(unsigned long hostWindow);
+// Another window was put at the bottom of the root window's children: our
+// windows in the root go back under it, where the root's own picture would be.
+void StayUnderLowered(unsigned long lowered);
