@@ -1,6 +1,7 @@
 // The real program's run-mode frame: `quib /s` full screen on a private Xvfb
 // display of the given size, with QUIB_BENCH_FRAMES set so that presents are
-// not paced and the frame-rate guard stays quiet (framework/frame_benchmark.h).
+// not paced and the frame-rate guard stays quiet (framework/frame_benchmark.h;
+// only this build's program, beside the benchmark, takes that setting).
 // Counters, one run of the program per repetition:
 //   cpu_ms_per_frame   the process's CPU time (every thread) per frame, warm-up
 //                      frames left out; steady under load, unlike frame rates

@@ -42,8 +42,11 @@ int RunSaverModes(HINSTANCE instance)
 int main(int argc, char** argv)
 {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (std::optional<int> answered = AnswerInformationSwitch(args, stdout))
+    if (std::optional<int> answered = AnswerInformationSwitch(args, stdout, stderr))
         return *answered;
+    const HostRequest host = ReadHostRequest(args, std::getenv("XSCREENSAVER_WINDOW"));
+    if (std::optional<int> refused = CheckArguments(args, host.hosted, stderr))
+        return *refused;
     // Mesa's software rasteriser frees and allocates frame-sized buffers every
     // frame. With glibc's defaults they come from fresh mappings, or the heap
     // is trimmed after them, and every frame faults all their pages in again
@@ -60,7 +63,6 @@ int main(int argc, char** argv)
     RegisterBuiltInResources();
     SetSceneMessageHandler(ShowSceneMessageBox);
     HINSTANCE instance = GetModuleHandleA(nullptr);
-    const HostRequest host = ReadHostRequest(args, std::getenv("XSCREENSAVER_WINDOW"));
     int exitCode = host.hosted ? RunHostMode(host, instance) : RunSaverModes(instance);
     SetSceneMessageHandler(nullptr);
     KeepLoadedLibrariesMapped();

@@ -19,8 +19,8 @@ HRESULT SaverApp::CreateDeviceObjects()
         return hr;
     if (FAILED(hr = D3DXCreateSphere(device, 0.6f, 36, 18, &sphereMesh, nullptr)))
         return hr;
-    char prefix[wallPicturePathSize];
-    if (FAILED(ProgramFolderPrefix(prefix)) ||
+    std::string prefix;
+    if (FAILED(ProgramFolderPrefix(&prefix)) ||
         FAILED(LoadWallTextures(device, WallPictureFoldersOf(prefix), wallTextures)))
         return E_FAIL;
     if (FAILED(D3DXCreateEffect(device, effectText, effectTextLength, nullptr, nullptr, 0, nullptr, &effect, nullptr)))

@@ -1,11 +1,11 @@
 #include "scene/device_resources.h"
 
+#include "platform/win32/debug_log.h"
 #include "platform/win32/windows.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <climits>
 #include <initializer_list>
+#include <string>
 
 D3DXMATRIX UnitMatrix()
 {
@@ -21,30 +21,33 @@ D3DMATERIAL9 MaterialOf(float r, float g, float b, float a)
     return material;
 }
 
-HRESULT ProgramFolderPrefix(char* prefix)
+HRESULT ProgramFolderPrefix(std::string* prefix)
 {
-    DWORD length = GetModuleFileNameA(nullptr, prefix, wallPicturePathSize);
+    char path[PATH_MAX];
+    DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
     // A path cut short would name some other folder.
-    if (length == 0 || length >= wallPicturePathSize)
+    if (length == 0 || length >= sizeof path)
         return E_FAIL;
+    *prefix = path;
     // '/' never occurs inside a multi-byte UTF-8 character, so the last one
     // found byte by byte is the last separator.
-    if (char* separator = std::strrchr(prefix, '/'))
-        separator[1] = '\0';
+    if (const size_t separator = prefix->rfind('/'); separator != std::string::npos)
+        prefix->resize(separator + 1);
     return S_OK;
 }
 
 namespace {
 
-// One line on stderr: the file and every folder it was looked for in.
+// One line on stderr, once however often it is looked for: the file and every
+// folder it was looked for in.
 void ReportMissing(const WallPictureFolders& folders, const char* fileName)
 {
-    std::fprintf(stderr, "%s: %s: missing (looked in", program_invocation_short_name, fileName);
-    for (const char* folder : {folders.user, folders.program, folders.data}) {
-        if (folder[0] != '\0')
-            std::fprintf(stderr, " %s", folder);
+    std::string folderList;
+    for (const std::string* folder : {&folders.user, &folders.program, &folders.data}) {
+        if (!folder->empty())
+            folderList += " " + *folder;
     }
-    std::fprintf(stderr, ")\n");
+    LogLineOnce("%s: missing (looked in%s)", fileName, folderList.c_str());
 }
 
 }  // namespace
@@ -55,13 +58,13 @@ HRESULT LoadWallTextures(IDirect3DDevice9* device, const WallPictureFolders& fol
     // West is read before east.
     constexpr int loadOrder[6] = {0, 1, 3, 2, 4, 5};
     for (int wall : loadOrder) {
-        char path[wallPicturePathSize];
-        if (!FindWallPicture(folders, wallPictureFiles[wall], path)) {
+        const std::optional<std::string> path = FindWallPicture(folders, wallPictureFiles[wall]);
+        if (!path) {
             ReportMissing(folders, wallPictureFiles[wall]);
             return E_FAIL;
         }
         // The loader itself names the file and the reason when it fails.
-        if (FAILED(D3DXCreateTextureFromFileA(device, path, &wallTextures[wall])))
+        if (FAILED(D3DXCreateTextureFromFileA(device, path->c_str(), &wallTextures[wall])))
             return E_FAIL;
     }
     return S_OK;

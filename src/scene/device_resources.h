@@ -19,14 +19,14 @@ D3DXMATRIX UnitMatrix();
 // Every field 0, then diffuse and ambient (r, g, b, a).
 D3DMATERIAL9 MaterialOf(float r, float g, float b, float a);
 
-// The folder of the running program, ending in its separator, into a buffer of
-// wallPicturePathSize characters. E_FAIL when the program's path cannot be
-// read whole. A path without a separator is kept as it is.
-HRESULT ProgramFolderPrefix(char* prefix);
+// The folder of the running program, ending in its separator. E_FAIL when the
+// program's path cannot be read whole. A path without a separator is kept as
+// it is.
+HRESULT ProgramFolderPrefix(std::string* prefix);
 
 // Loads the six pictures, each from the first of the folders that holds it, in
 // the order north, south, west, east, floor, ceiling. The first failure (a
-// missing or unreadable file, or a path that does not fit) returns E_FAIL and
+// missing or unreadable file) returns E_FAIL and
 // says on stderr which file and why; what was loaded before stays in
 // wallTextures for the caller to release.
 HRESULT LoadWallTextures(IDirect3DDevice9* device, const WallPictureFolders& folders,

@@ -1,70 +1,51 @@
 #include "scene/wall_picture_lookup.h"
 
-#include <cstdio>
+#include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <initializer_list>
 #include <sys/stat.h>
 
 namespace {
 
-// snprintf into a path buffer; false when the result would not fit.
-template <typename... Parts>
-bool FormatPath(char path[wallPicturePathSize], const char* format, Parts... parts)
-{
-    const int length = std::snprintf(path, wallPicturePathSize, format, parts...);
-    if (length < 0 || static_cast<std::size_t>(length) >= wallPicturePathSize) {
-        path[0] = '\0';
-        return false;
-    }
-    return true;
-}
-
 // $XDG_CONFIG_HOME/quib/, or $HOME/.config/quib/; a relative XDG_CONFIG_HOME
 // is ignored, as the XDG rules say.
-void UserFolder(char folder[wallPicturePathSize])
+std::string UserFolder()
 {
-    folder[0] = '\0';
     const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config != nullptr && config[0] == '/') {
-        FormatPath(folder, "%s/quib/", config);
-        return;
-    }
+    if (config != nullptr && config[0] == '/')
+        return std::string(config) + "/quib/";
     const char* home = std::getenv("HOME");
     if (home != nullptr && home[0] != '\0')
-        FormatPath(folder, "%s/.config/quib/", home);
+        return std::string(home) + "/.config/quib/";
+    return "";
 }
 
-bool Exists(const char* path)
+// True unless the name is plainly absent: the link itself counts, not what it
+// points to, and a name that cannot even be looked at is there for the reader
+// to explain.
+bool NamesSomething(const std::string& path)
 {
     struct stat status {};
-    return stat(path, &status) == 0;
+    return lstat(path.c_str(), &status) == 0 || (errno != ENOENT && errno != ENOTDIR);
 }
 
 }  // namespace
 
-WallPictureFolders WallPictureFoldersOf(const char* programFolder)
+WallPictureFolders WallPictureFoldersOf(const std::string& programFolder)
 {
-    WallPictureFolders folders{};
-    UserFolder(folders.user);
-    FormatPath(folders.program, "%s", programFolder);
     // Relative to the program, so that an installation staged under DESTDIR
     // or moved to another prefix still finds its pictures.
-    FormatPath(folders.data, "%s%s/", programFolder, QUIB_DATA_DIR_FROM_PROGRAM);
-    return folders;
+    return {UserFolder(), programFolder, programFolder + QUIB_DATA_DIR_FROM_PROGRAM + "/"};
 }
 
-bool FindWallPicture(const WallPictureFolders& folders, const char* fileName, char path[wallPicturePathSize])
+std::optional<std::string> FindWallPicture(const WallPictureFolders& folders, const std::string& fileName)
 {
-    const char* dot = std::strrchr(fileName, '.');
-    const int stemLength = dot ? static_cast<int>(dot - fileName) : static_cast<int>(std::strlen(fileName));
-    for (const char* folder : {folders.user, folders.program, folders.data}) {
-        if (folder[0] == '\0')
+    const std::string pngName = fileName.substr(0, fileName.rfind('.')) + ".png";
+    for (const std::string* folder : {&folders.user, &folders.program, &folders.data}) {
+        if (folder->empty())
             continue;
-        if ((FormatPath(path, "%s%s", folder, fileName) && Exists(path)) ||
-            (FormatPath(path, "%s%.*s.png", folder, stemLength, fileName) && Exists(path)))
-            return true;
+        for (const std::string& name : {fileName, pngName})
+            if (NamesSomething(*folder + name))
+                return *folder + name;
     }
-    path[0] = '\0';
-    return false;
+    return std::nullopt;
 }

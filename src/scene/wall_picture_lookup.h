@@ -4,23 +4,23 @@
 // data folder.
 #pragma once
 
-#include <cstddef>
-
-// Both path buffers of the device start hold this many characters.
-inline constexpr std::size_t wallPicturePathSize = 260;
+#include <optional>
+#include <string>
 
 // Each is empty or a prefix the file name is appended to, normally ending in '/'.
 struct WallPictureFolders {
-    char user[wallPicturePathSize];
-    char program[wallPicturePathSize];
-    char data[wallPicturePathSize];
+    std::string user;
+    std::string program;
+    std::string data;
 };
 
 // The folders to search for a program in `programFolder` (ending in its
-// separator). A folder whose name does not fit is left empty.
-WallPictureFolders WallPictureFoldersOf(const char* programFolder);
+// separator).
+WallPictureFolders WallPictureFoldersOf(const std::string& programFolder);
 
-// Writes to `path` the first file that exists among the user's, the program's
-// and the data folder, each tried with `fileName` ("kita.jpg") and then with
-// its PNG name ("kita.png"). False when there is none, or none that fits.
-bool FindWallPicture(const WallPictureFolders& folders, const char* fileName, char path[wallPicturePathSize]);
+// The first path that names something among the user's, the program's and
+// the data folder, each tried with `fileName` ("kita.jpg") and then with its
+// PNG name ("kita.png"); nothing when there is none. A name that is there but
+// cannot be read (a link to nothing, a FIFO, a path too long) is still taken,
+// so that reading it says why rather than another picture taking its place.
+std::optional<std::string> FindWallPicture(const WallPictureFolders& folders, const std::string& fileName);

@@ -1,5 +1,10 @@
 #include "shell/information_switches.h"
 
+#include "shell/command_line.h"
+
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 constexpr char usage[] =
@@ -23,19 +28,77 @@ constexpr char usage[] =
     "  -h, --help      show this text\n"
     "  --version       show the version\n";
 
+constexpr char usageLine[] =
+    "Usage: quib [/s | /p WINDOW | /c | /a] | [-root | -window-id ID] [-fps] | --help | --version\n";
+
+// Ours, with two dashes: the information switches and host mode's switches as
+// xscreensaver writes them.
+constexpr const char* longOptions[] = {"--help", "--version", "--root", "--window-id", "--fps"};
+
+bool IsLongOption(const std::string& arg)
+{
+    return arg.size() > 2 && arg.compare(0, 2, "--") == 0;
+}
+
+bool Known(const std::string& option)
+{
+    for (const char* known : longOptions)
+        if (option == known)
+            return true;
+    return false;
+}
+
+std::string Joined(const std::vector<std::string>& args)
+{
+    std::string line;
+    for (size_t i = 0; i < args.size(); ++i)
+        line += (i > 0 ? " " : "") + args[i];
+    return line;
+}
+
+// Buffered output meets a full disk or a closed descriptor only when flushed.
+int Flushed(std::FILE* out, std::FILE* errors)
+{
+    if (std::fflush(out) == 0 && !std::ferror(out))
+        return 0;
+    std::fprintf(errors, "quib: cannot write to standard output: %s\n", std::strerror(errno));
+    return 1;
+}
+
 }  // namespace
 
-std::optional<int> AnswerInformationSwitch(const std::vector<std::string>& args, std::FILE* out)
+std::optional<int> AnswerInformationSwitch(const std::vector<std::string>& args, std::FILE* out, std::FILE* errors)
 {
     for (const std::string& arg : args) {
         if (arg == "--help" || arg == "-h") {
             std::fputs(usage, out);
-            return 0;
+            return Flushed(out, errors);
         }
         if (arg == "--version") {
             std::fprintf(out, "quib %s\n", QUIB_VERSION);
-            return 0;
+            return Flushed(out, errors);
         }
+    }
+    return std::nullopt;
+}
+
+std::optional<int> CheckArguments(const std::vector<std::string>& args, bool hosted, std::FILE* errors)
+{
+    for (const std::string& arg : args) {
+        if (IsLongOption(arg) && !Known(arg)) {
+            std::fprintf(errors, "quib: unknown option %s\n%s", arg.c_str(), usageLine);
+            return 2;
+        }
+    }
+    if (hosted)
+        return std::nullopt;
+    const std::string line = Joined(args);
+    if (!line.empty() && !NamesSaverMode(line.c_str())) {
+        std::fprintf(errors, "quib: no mode in \"%s\", so nothing to do\n%s", line.c_str(), usageLine);
+    } else {
+        for (const std::string& arg : args)
+            if (arg == "-fps" || arg == "--fps")
+                std::fprintf(errors, "quib: %s works only in host mode (-root or -window-id)\n", arg.c_str());
     }
     return std::nullopt;
 }

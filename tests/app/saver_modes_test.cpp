@@ -7,6 +7,8 @@
 #include <X11/Xutil.h>
 
 #include <csignal>
+#include <cstdio>
+#include <sys/wait.h>
 #include <algorithm>
 #include <atomic>
 #include <string>
@@ -105,6 +107,57 @@ TEST_F(SaverTest, ModesThatEndAtOnceExitWithZero)
         SaverProcess saver(args);
         EXPECT_EQ(saver.WaitForExit(10s), 0);
     }
+}
+
+// The program run by the shell with its standard output sent to `output`:
+// the exit status and what it wrote on stderr.
+std::pair<int, std::string> RunWithOutput(const std::string& args, const std::string& output)
+{
+    const std::string command = std::string(QUIB_BIN_DIR) + "/quib " + args + " 2>&1 " + output;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    std::string said;
+    char buffer[256];
+    while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+        said += buffer;
+    const int status = pipe != nullptr ? pclose(pipe) : -1;
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, said};
+}
+
+TEST_F(SaverTest, CommandLinesItCannotTakeOrAnswersItCannotWriteAreToldOnStderr)
+{
+    const struct {
+        const char* args;
+        const char* output;
+        int status;
+        const char* said;
+    } cases[] = {
+        {"--help", ">/dev/full", 1, "quib: cannot write to standard output: No space left on device"},
+        {"--version", ">&-", 1, "quib: cannot write to standard output: Bad file descriptor"},
+        {"--stats", ">/dev/null", 2, "quib: unknown option --stats"},
+        {"-bogus", ">/dev/null", 0, "quib: no mode in \"-bogus\", so nothing to do"},
+        {"--help", ">/dev/null", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.args) + " " + c.output);
+        auto [status, said] = RunWithOutput(c.args, c.output);
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(said.substr(0, said.find('\n')), c.said);
+    }
+    EXPECT_FALSE(SaverWindowExists(display)) << "--stats starts nothing";
+}
+
+// Counting frames and stopping after them is for the benchmark's own build.
+TEST_F(SaverTest, TheBenchmarksSettingsDoNotReachTheProgram)
+{
+#if defined(QUIB_BENCH_BUILD)
+    GTEST_SKIP() << "this build is the benchmark's";
+#endif
+    SaverProcess saver(std::string(QUIB_BIN_DIR) + "/quib", {"/s"}, {"QUIB_BENCH_FRAMES=3", "QUIB_BENCH_HOLD=0"});
+    ASSERT_NE(WaitForSaverWindow(display, 20s), 0u);
+    ASSERT_NE(WaitForWindowNamed(display, "CubeMap: Environment cube-mapping", 20s), 0u);
+    EXPECT_FALSE(saver.WaitForExit(3s).has_value()) << "it runs until a key ends it";
+    Xdotool("key Escape");
+    EXPECT_EQ(saver.WaitForExit(20s), 0);
 }
 
 TEST_F(SaverTest, ConfigureShowsItsMessageUntilDismissed)

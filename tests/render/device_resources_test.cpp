@@ -12,14 +12,21 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -40,12 +47,7 @@ public:
     ~PictureFolder() { fs::remove_all(path); }
     std::string Prefix() const { return path.string() + "/"; }
     // The program's folder alone, no user's or data folder.
-    WallPictureFolders ProgramOnly() const
-    {
-        WallPictureFolders folders{};
-        Prefix().copy(folders.program, sizeof folders.program - 1);
-        return folders;
-    }
+    WallPictureFolders ProgramOnly() const { return {"", Prefix(), ""}; }
     fs::path path;
 };
 
@@ -97,19 +99,19 @@ INSTANTIATE_TEST_SUITE_P(
                     LoadCase{"NorthCorrupt", nullptr, "kita.jpg", E_FAIL, {false, false, false, false, false, false}}),
     [](const testing::TestParamInfo<LoadCase>& paramInfo) { return paramInfo.param.name; });
 
-TEST(WallTexturePaths, ThatDoNotFitTheBufferFail)
+TEST(WallTexturePaths, OfAnyLengthTheSystemTakesLoad)
 {
     DeviceWindow window{64, 64};
     ASSERT_NE(window.device, nullptr);
-    // With "kita.jpg" the path needs 260 characters and a terminator.
-    std::string prefix = std::string(QUIB_BIN_DIR) + std::string(260, '/');
-    prefix.resize(252);
-    WallPictureFolders folders{};
-    prefix.copy(folders.program, sizeof folders.program - 1);
+    // A long way round to the program's folder, far beyond 260 characters.
+    std::string prefix = std::string(QUIB_BIN_DIR) + std::string(1000, '/');
+    const WallPictureFolders folders{"", prefix, ""};
     IDirect3DTexture9* textures[6] = {};
-    EXPECT_EQ(LoadWallTextures(window.device, folders, textures), E_FAIL);
-    for (IDirect3DTexture9* texture : textures)
-        EXPECT_EQ(texture, nullptr);
+    EXPECT_EQ(LoadWallTextures(window.device, folders, textures), S_OK);
+    for (IDirect3DTexture9*& texture : textures) {
+        EXPECT_NE(texture, nullptr);
+        ReleaseAndClear(texture);
+    }
 }
 
 UINT WidthOf(IDirect3DTexture9* texture)
@@ -141,7 +143,7 @@ protected:
     HRESULT Load()
     {
         ScopedVariable xdg("XDG_CONFIG_HOME", config.path.c_str());
-        return LoadWallTextures(window.device, WallPictureFoldersOf(program.Prefix().c_str()), textures);
+        return LoadWallTextures(window.device, WallPictureFoldersOf(program.Prefix()), textures);
     }
     DeviceWindow window{64, 64};
     IDirect3DTexture9* textures[6] = {};
@@ -188,25 +190,99 @@ TEST_F(UsersPictures, ThatAreBrokenFailTheStartAndSayWhichFile)
         << printed;
 }
 
-TEST(WallTextureLoadingReport, NamesAMissingPictureAndWhereItWasLookedFor)
+// The fallback device reads the pictures again: the user hears of each fault once.
+// A user's picture that is there but cannot be read fails the start with a
+// line naming it and why, at once: never the program's picture in its place,
+// never a wait.
+struct UnreadableCase {
+    const char* name;
+    bool longFolder;  // the user's folder deeper than 260 characters
+    void (*make)(const fs::path& kita);
+    const char* reason;
+};
+
+TEST_F(UsersPictures, ThatCannotBeReadAreNamedWithTheReason)
+{
+    const UnreadableCase cases[] = {
+        {"a FIFO", false, [](const fs::path& kita) { ASSERT_EQ(mkfifo(kita.c_str(), 0600), 0); },
+         "unreadable (a FIFO, not a regular file)"},
+        {"a link to itself", false, [](const fs::path& kita) { fs::create_symlink(kita, kita); },
+         "unreadable (Too many levels of symbolic links)"},
+        {"a link to nothing", false,
+         [](const fs::path& kita) { fs::create_symlink(kita.parent_path() / "gone.jpg", kita); },
+         "unreadable (a symbolic link to nothing)"},
+        {"a long path", true, [](const fs::path& kita) { std::ofstream(kita) << "not a picture"; },
+         "not a JPEG or PNG picture"},
+    };
+    for (const UnreadableCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PictureFolder home{false};
+        fs::path configHome = home.path;
+        if (c.longFolder)
+            configHome = configHome / std::string(150, 'c') / std::string(150, 'd');
+        const fs::path kita = configHome / "quib" / "kita.jpg";
+        fs::create_directories(kita.parent_path());
+        c.make(kita);
+        // Opens the FIFO's other end whenever a reader holds it, so that a
+        // reader waiting for a writer reads nothing and fails the test rather
+        // than hanging it.
+        std::atomic<bool> loaded{false};
+        std::thread writer([&] {
+            while (!loaded && fs::is_fifo(fs::symlink_status(kita))) {
+                const int end = open(kita.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (end >= 0)
+                    close(end);
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+        ScopedVariable xdg("XDG_CONFIG_HOME", configHome.c_str());
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(LoadWallTextures(window.device, WallPictureFoldersOf(program.Prefix()), textures), E_FAIL);
+        const std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(printed, "quib: " + kita.string() + ": " + c.reason + "\n");
+        for (IDirect3DTexture9*& texture : textures)
+            ReleaseAndClear(texture);
+        loaded = true;
+        writer.join();
+    }
+}
+
+TEST(WallTextureLoadingReport, NamesABadPictureOnceHoweverOftenItIsTried)
 {
     DeviceWindow window{64, 64};
     ASSERT_NE(window.device, nullptr);
     PictureFolder folder;
-    fs::remove(folder.path / "kita.jpg");
-    IDirect3DTexture9* textures[6] = {};
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(LoadWallTextures(window.device, folder.ProgramOnly(), textures), E_FAIL);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              std::string(program_invocation_short_name) + ": kita.jpg: missing (looked in " + folder.Prefix() + ")\n");
+    const struct {
+        const char* file;
+        bool removed;  // else overwritten with text
+        std::string line;
+    } cases[] = {
+        {"kita.jpg", true, "quib: kita.jpg: missing (looked in " + folder.Prefix() + ")\n"},
+        {"minami.jpg", false, "quib: " + folder.Prefix() + "minami.jpg: not a JPEG or PNG picture\n"},
+    };
+    for (const auto& c : cases) {
+        if (c.removed)
+            fs::remove(folder.path / c.file);
+        else
+            std::ofstream(folder.path / c.file, std::ios::trunc) << "not a picture";
+        testing::internal::CaptureStderr();
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            IDirect3DTexture9* textures[6] = {};
+            EXPECT_EQ(LoadWallTextures(window.device, folder.ProgramOnly(), textures), E_FAIL);
+            for (IDirect3DTexture9*& texture : textures)
+                ReleaseAndClear(texture);
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line) << c.file;
+        fs::copy_file(fs::path(QUIB_BIN_DIR) / c.file, folder.path / c.file, fs::copy_options::overwrite_existing);
+    }
 }
 
 TEST(ProgramFolder, IsThePathOfTheRunningProgramUpToItsLastSeparator)
 {
-    char prefix[wallPicturePathSize];
-    ASSERT_EQ(ProgramFolderPrefix(prefix), S_OK);
+    std::string prefix;
+    ASSERT_EQ(ProgramFolderPrefix(&prefix), S_OK);
     EXPECT_EQ(fs::canonical(prefix), fs::canonical(QUIB_BIN_DIR));
-    EXPECT_EQ(std::string(prefix).back(), '/');
+    EXPECT_EQ(prefix.back(), '/');
 }
 
 TEST(CubeMap, IsRefusedOnADeviceWithoutCubeTextures)

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -51,36 +53,45 @@ TEST(WallPictureLookup, TakesTheFirstFolderAndNameThatHoldsThePicture)
     };
     for (const LookupCase& c : cases) {
         TempTree tree;
-        WallPictureFolders folders{};
-        tree.Folder("user").copy(folders.user, sizeof folders.user - 1);
-        tree.Folder("program").copy(folders.program, sizeof folders.program - 1);
-        tree.Folder("data").copy(folders.data, sizeof folders.data - 1);
+        const WallPictureFolders folders{tree.Folder("user"), tree.Folder("program"), tree.Folder("data")};
         for (const std::string& file : c.files)
             std::ofstream(tree.root / file) << "x";
-        char path[wallPicturePathSize];
-        const bool found = FindWallPicture(folders, "kita.jpg", path);
-        EXPECT_EQ(found, c.found != nullptr) << c.name;
-        EXPECT_EQ(std::string(path), c.found ? (tree.root / c.found).string() : "") << c.name;
+        const std::optional<std::string> path = FindWallPicture(folders, "kita.jpg");
+        EXPECT_EQ(path.has_value(), c.found != nullptr) << c.name;
+        EXPECT_EQ(path.value_or(""), c.found ? (tree.root / c.found).string() : "") << c.name;
     }
 }
 
-TEST(WallPictureLookup, SkipsEmptyFoldersAndPathsThatDoNotFit)
+// A name in the user's folder that cannot be read is still the user's picture:
+// taking the program's in its place would hide what went wrong.
+TEST(WallPictureLookup, TakesANameThatIsThereEvenWhenItCannotBeRead)
+{
+    const struct {
+        const char* name;
+        void (*make)(const fs::path& kita);
+    } cases[] = {
+        {"a link to nothing", [](const fs::path& kita) { fs::create_symlink(kita.parent_path() / "gone.jpg", kita); }},
+        {"a link to itself", [](const fs::path& kita) { fs::create_symlink(kita, kita); }},
+        {"a FIFO", [](const fs::path& kita) { ASSERT_EQ(mkfifo(kita.c_str(), 0600), 0); }},
+    };
+    for (const auto& c : cases) {
+        TempTree tree;
+        const WallPictureFolders folders{tree.Folder("user"), tree.Folder("program"), ""};
+        std::ofstream(tree.root / "program" / "kita.jpg") << "x";
+        c.make(tree.root / "user" / "kita.jpg");
+        EXPECT_EQ(FindWallPicture(folders, "kita.jpg").value_or(""), (tree.root / "user" / "kita.jpg").string())
+            << c.name;
+    }
+}
+
+TEST(WallPictureLookup, FindsPicturesAtPathsLongerThanTheOldBuffers)
 {
     TempTree tree;
-    std::ofstream(tree.root / "kita.jpg") << "x";
-    WallPictureFolders folders{};
-    // A long way round to the same folder, one character too long with "kita.jpg".
-    std::string longWay = tree.root.string() + std::string(wallPicturePathSize, '/');
-    longWay.resize(wallPicturePathSize - 8);
-    longWay.copy(folders.program, sizeof folders.program - 1);
-    char path[wallPicturePathSize];
-    EXPECT_FALSE(FindWallPicture(folders, "kita.jpg", path));
-    EXPECT_STREQ(path, "");
-
-    longWay.resize(wallPicturePathSize - 9);
-    std::fill(std::begin(folders.program), std::end(folders.program), '\0');
-    longWay.copy(folders.program, sizeof folders.program - 1);
-    EXPECT_TRUE(FindWallPicture(folders, "kita.jpg", path));
+    // 400 characters and more, in names the file system takes.
+    const std::string deep = tree.Folder(std::string(200, 'a') + "/" + std::string(200, 'b'));
+    std::ofstream(deep + "kita.png") << "x";
+    const WallPictureFolders folders{deep, "", ""};
+    EXPECT_EQ(FindWallPicture(folders, "kita.jpg").value_or(""), deep + "kita.png");
 }
 
 TEST(WallPictureFolders, FollowTheXdgRulesForTheUsersFolder)
@@ -100,9 +111,9 @@ TEST(WallPictureFolders, FollowTheXdgRulesForTheUsersFolder)
         ScopedVariable xdg("XDG_CONFIG_HOME", c.xdgConfigHome);
         ScopedVariable home("HOME", c.home);
         const WallPictureFolders folders = WallPictureFoldersOf("/opt/quib/bin/");
-        EXPECT_STREQ(folders.user, c.user) << (c.xdgConfigHome ? c.xdgConfigHome : "(unset)");
-        EXPECT_STREQ(folders.program, "/opt/quib/bin/");
-        EXPECT_STREQ(folders.data, "/opt/quib/bin/../share/quib/");
+        EXPECT_EQ(folders.user, c.user) << (c.xdgConfigHome ? c.xdgConfigHome : "(unset)");
+        EXPECT_EQ(folders.program, "/opt/quib/bin/");
+        EXPECT_EQ(folders.data, "/opt/quib/bin/../share/quib/");
     }
 }
 

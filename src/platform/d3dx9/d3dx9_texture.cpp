@@ -87,8 +87,9 @@ HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice9* device, LPCSTR path, IDirec
     Picture picture;
     const PictureReport report = ReadPictureFile(path, maxSide, &picture);
     if (report.fault != PictureFault::None) {
-        // The caller only learns that the load failed; the user learns why.
-        LogLine(LogLevel::Always, "%s: %s", path, report.reason);
+        // The caller only learns that the load failed; the user learns why,
+        // once, however often the same file is tried.
+        LogLineOnce("%s: %s", path, report.reason);
         return report.fault == PictureFault::OutOfMemory ? E_OUTOFMEMORY : D3DXERR_INVALIDDATA;
     }
 

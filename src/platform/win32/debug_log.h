@@ -12,6 +12,9 @@ enum class LogLevel { Debug, Always };
 bool DebugLogEnabled();
 
 void LogLine(LogLevel level, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// An Always line that is written only the first time: a fault met again on a
+// second attempt (the fallback device reading the same pictures) is told once.
+void LogLineOnce(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Returns `code` after logging which call refused and why: `reason` names the
 // argument or state and what was expected of it.

@@ -293,6 +293,8 @@ TEST(PictureReader, RefusesPathsThatAreNotReadableFiles)
 {
     TempFolder folder;
     std::filesystem::create_directory(folder / "folder.jpg");
+    std::filesystem::create_symlink(folder / "loop.jpg", folder / "loop.jpg");
+    std::filesystem::create_symlink(folder / "missing.jpg", folder / "dangling.jpg");
     const struct {
         std::string path;
         PictureFault fault;
@@ -301,7 +303,10 @@ TEST(PictureReader, RefusesPathsThatAreNotReadableFiles)
         {(folder / "missing.jpg").string(), PictureFault::Missing, "missing"},
         {(folder / "no-folder" / "kita.jpg").string(), PictureFault::Missing, "missing"},
         {"", PictureFault::Missing, "missing (no file name)"},
-        {(folder / "folder.jpg").string(), PictureFault::Unreadable, "unreadable (Is a directory)"},
+        {(folder / "folder.jpg").string(), PictureFault::Unreadable, "unreadable (a folder, not a regular file)"},
+        {"/dev/zero", PictureFault::Unreadable, "unreadable (a device, not a regular file)"},
+        {(folder / "loop.jpg").string(), PictureFault::Unreadable, "unreadable (Too many levels of symbolic links)"},
+        {(folder / "dangling.jpg").string(), PictureFault::Unreadable, "unreadable (a symbolic link to nothing)"},
     };
     for (const auto& c : cases) {
         Picture picture;
