@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -178,6 +179,69 @@ TEST_F(HostileDisplay, TheServerDyingEndsEveryModeAtOnceQuietlyWithOne)
         EXPECT_EQ(errorText.find("XIO"), std::string::npos) << "ends quietly: " << errorText;
     }
     fs::remove(errorFile);
+}
+
+// The program's windows on the server, in the order of its connections: a
+// window's id tells its connection.
+std::vector<unsigned long> ConnectionsWithWindows(Display* display)
+{
+    Window root, parent;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    std::vector<unsigned long> connections;
+    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+    for (unsigned int i = 0; i < count; ++i) {
+        unsigned long connection = children[i] & ~0x1FFFFFul;
+        if (std::find(connections.begin(), connections.end(), connection) == connections.end())
+            connections.push_back(connection);
+    }
+    if (children != nullptr)
+        XFree(children);
+    std::sort(connections.begin(), connections.end());
+    return connections;
+}
+
+// Waits until that many of the program's connections have made a window.
+// The watching connection is closed before the server is killed.
+bool WaitForConnections(const std::string& displayName, size_t count, std::chrono::milliseconds limit)
+{
+    Display* watcher = XOpenDisplay(displayName.c_str());
+    if (watcher == nullptr)
+        return false;
+    bool found = false;
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (!(found = ConnectionsWithWindows(watcher).size() >= count) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(1ms);
+    XCloseDisplay(watcher);
+    return found;
+}
+
+TEST_F(HostileDisplay, TheServerDyingWhileTheDriverLoadsEndsWithOne)
+{
+    // The program's own connection makes a window first; SDL's makes one
+    // once the GL driver is loaded. The server is killed at moments spread
+    // over that time, where a driver may crash on a dead connection.
+    std::chrono::steady_clock::duration driverLoad{};
+    {
+        PrivateXServer server;
+        ASSERT_FALSE(server.Name().empty());
+        SaverProcess saver(builtProgram, {"/s"}, {server.DisplayVariable()});
+        ASSERT_TRUE(WaitForConnections(server.Name(), 1, 30s));
+        auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(WaitForConnections(server.Name(), 2, 30s));
+        driverLoad = std::chrono::steady_clock::now() - start;
+    }
+    constexpr int attempts = 8;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        SCOPED_TRACE("attempt " + std::to_string(attempt));
+        PrivateXServer server;
+        ASSERT_FALSE(server.Name().empty());
+        SaverProcess saver(builtProgram, {"/s"}, {server.DisplayVariable()});
+        ASSERT_TRUE(WaitForConnections(server.Name(), 1, 30s));
+        std::this_thread::sleep_for(driverLoad * (attempt + 1) / attempts);
+        server.Kill();
+        EXPECT_EQ(saver.WaitForExit(10s), 1) << "ends with the code of a lost display, 139 being a crash";
+    }
 }
 
 TEST_F(HostileDisplay, OfSaversStartedTogetherExactlyOneRunsAndAKeyEndsIt)

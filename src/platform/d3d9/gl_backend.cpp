@@ -2,6 +2,7 @@
 
 #include "platform/win32/debug_log.h"
 #include "platform/win32/loaded_libraries.h"
+#include "platform/win32/lost_display.h"
 #include "platform/win32/sdl_x_error_trap.h"
 
 #include <SDL2/SDL.h>
@@ -220,8 +221,10 @@ DriverInfo GlBackend::ProbeDriver()
     // The first GL window loads the driver, which may fail to make a context.
     SdlXErrorTrap trap;
     SDL_Window* window = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!window)
+    if (!window) {
+        EndProcessIfDisplayLost();
         return info;
+    }
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (trap.Failed(window) && context) {
         SDL_GL_DeleteContext(context);
@@ -240,6 +243,8 @@ DriverInfo GlBackend::ProbeDriver()
             info.softwareRasteriser |= info.renderer.find(name) != std::string::npos;
         info.usable = epoxy_gl_version() >= 33 && HasClipControl();
         SDL_GL_DeleteContext(context);
+    } else {
+        EndProcessIfDisplayLost();
     }
     SDL_DestroyWindow(window);
     if (previousContext)
@@ -258,8 +263,10 @@ std::unique_ptr<GlBackend> GlBackend::Create(SDL_Window* window)
         SDL_GL_DeleteContext(backend->context);
         backend->context = nullptr;
     }
-    if (!backend->context || epoxy_gl_version() < 33 || !HasClipControl() || !backend->Initialise())
+    if (!backend->context || epoxy_gl_version() < 33 || !HasClipControl() || !backend->Initialise()) {
+        EndProcessIfDisplayLost();
         return nullptr;
+    }
     return backend;
 }
 

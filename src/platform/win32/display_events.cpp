@@ -55,7 +55,7 @@ void OnKey(const SDL_KeyboardEvent& event)
 {
     HWND window = HandleOf(event.windowID);
     WORD virtualKey = VirtualKeyOf(event.keysym);
-    if (window == nullptr || virtualKey == 0)
+    if (window == nullptr)
         return;
     bool down = event.type == SDL_KEYDOWN;
     bool alt = (event.keysym.mod & KMOD_ALT) != 0;

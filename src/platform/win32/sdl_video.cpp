@@ -1,5 +1,6 @@
 #include "platform/win32/sdl_video.h"
 
+#include "platform/win32/lost_display.h"
 #include "platform/win32/x11_display.h"
 
 #include <SDL2/SDL.h>
@@ -36,8 +37,10 @@ bool EnsureSdlVideo()
     // Without a session bus libdbus would start one (dbus-launch) and wait for
     // it, stalling the start; SDL then goes without D-Bus, as it would anyway.
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        EndProcessIfDisplayLost();
         return false;
+    }
     SDL_StopTextInput();
     EndProcessWhenDisplayIsLost();
     started = true;

@@ -5,10 +5,26 @@
 namespace {
 
 struct KeyPair {
-    SDL_Keycode sdl;
+    SDL_Keycode key;
     WORD virtualKey;
 };
 
+struct PlacePair {
+    SDL_Scancode key;
+    WORD virtualKey;
+};
+
+// 0 when the table has no such key.
+template <typename Pair, size_t count, typename Key>
+WORD CodeOf(const Pair (&table)[count], Key key)
+{
+    for (const Pair& pair : table)
+        if (pair.key == key)
+            return pair.virtualKey;
+    return 0;
+}
+
+// Keys known by what they do, wherever the layout puts them.
 constexpr KeyPair keyTable[] = {
     {SDLK_BACKSPACE, VK_BACK},
     {SDLK_TAB, VK_TAB},
@@ -80,6 +96,70 @@ constexpr KeyPair keyTable[] = {
     {SDLK_QUOTE, VK_OEM_7},
 };
 
+// Letters of the German, Swedish and Spanish layouts beyond a-z, with the
+// codes those layouts give them.
+constexpr KeyPair latinLetterTable[] = {
+    {U'\u00fc', VK_OEM_1},  // u with diaeresis
+    {U'\u00f6', VK_OEM_3},  // o with diaeresis
+    {U'\u00e4', VK_OEM_7},  // a with diaeresis
+    {U'\u00df', VK_OEM_4},  // sharp s
+    {U'\u00e5', VK_OEM_6},  // a with ring
+    {U'\u00f1', VK_OEM_3},  // n with tilde
+};
+
+// Any other key takes the code of the key in its place on a US keyboard, as
+// the letters of Cyrillic and Greek layouts do, or the code of what it does
+// when it has no character.
+constexpr PlacePair placeTable[] = {
+    {SDL_SCANCODE_SEMICOLON, VK_OEM_1},
+    {SDL_SCANCODE_EQUALS, VK_OEM_PLUS},
+    {SDL_SCANCODE_COMMA, VK_OEM_COMMA},
+    {SDL_SCANCODE_MINUS, VK_OEM_MINUS},
+    {SDL_SCANCODE_PERIOD, VK_OEM_PERIOD},
+    {SDL_SCANCODE_SLASH, VK_OEM_2},
+    {SDL_SCANCODE_GRAVE, VK_OEM_3},
+    {SDL_SCANCODE_LEFTBRACKET, VK_OEM_4},
+    {SDL_SCANCODE_BACKSLASH, VK_OEM_5},
+    {SDL_SCANCODE_NONUSHASH, VK_OEM_5},
+    {SDL_SCANCODE_RIGHTBRACKET, VK_OEM_6},
+    {SDL_SCANCODE_APOSTROPHE, VK_OEM_7},
+    {SDL_SCANCODE_NONUSBACKSLASH, VK_OEM_102},
+    {SDL_SCANCODE_F13, VK_F13},
+    {SDL_SCANCODE_F14, VK_F14},
+    {SDL_SCANCODE_F15, VK_F15},
+    {SDL_SCANCODE_F16, VK_F16},
+    {SDL_SCANCODE_F17, VK_F17},
+    {SDL_SCANCODE_F18, VK_F18},
+    {SDL_SCANCODE_F19, VK_F19},
+    {SDL_SCANCODE_F20, VK_F20},
+    {SDL_SCANCODE_F21, VK_F21},
+    {SDL_SCANCODE_F22, VK_F22},
+    {SDL_SCANCODE_F23, VK_F23},
+    {SDL_SCANCODE_F24, VK_F24},
+    {SDL_SCANCODE_HELP, VK_HELP},
+    {SDL_SCANCODE_SLEEP, VK_SLEEP},
+    {SDL_SCANCODE_MUTE, VK_VOLUME_MUTE},
+    {SDL_SCANCODE_AUDIOMUTE, VK_VOLUME_MUTE},
+    {SDL_SCANCODE_VOLUMEDOWN, VK_VOLUME_DOWN},
+    {SDL_SCANCODE_VOLUMEUP, VK_VOLUME_UP},
+    {SDL_SCANCODE_AUDIONEXT, VK_MEDIA_NEXT_TRACK},
+    {SDL_SCANCODE_AUDIOPREV, VK_MEDIA_PREV_TRACK},
+    {SDL_SCANCODE_AUDIOSTOP, VK_MEDIA_STOP},
+    {SDL_SCANCODE_AUDIOPLAY, VK_MEDIA_PLAY_PAUSE},
+    {SDL_SCANCODE_MAIL, VK_LAUNCH_MAIL},
+    {SDL_SCANCODE_MEDIASELECT, VK_LAUNCH_MEDIA_SELECT},
+    {SDL_SCANCODE_COMPUTER, VK_LAUNCH_APP1},
+    {SDL_SCANCODE_CALCULATOR, VK_LAUNCH_APP2},
+    {SDL_SCANCODE_AC_BACK, VK_BROWSER_BACK},
+    {SDL_SCANCODE_AC_FORWARD, VK_BROWSER_FORWARD},
+    {SDL_SCANCODE_AC_REFRESH, VK_BROWSER_REFRESH},
+    {SDL_SCANCODE_AC_STOP, VK_BROWSER_STOP},
+    {SDL_SCANCODE_AC_SEARCH, VK_BROWSER_SEARCH},
+    {SDL_SCANCODE_AC_BOOKMARKS, VK_BROWSER_FAVORITES},
+    {SDL_SCANCODE_AC_HOME, VK_BROWSER_HOME},
+    {SDL_SCANCODE_WWW, VK_BROWSER_HOME},
+};
+
 }  // namespace
 
 WORD VirtualKeyOf(const SDL_Keysym& key)
@@ -89,10 +169,18 @@ WORD VirtualKeyOf(const SDL_Keysym& key)
         return static_cast<WORD>('A' + (key.sym - SDLK_a));
     if (key.sym >= SDLK_0 && key.sym <= SDLK_9)
         return static_cast<WORD>('0' + (key.sym - SDLK_0));
-    for (const KeyPair& pair : keyTable)
-        if (pair.sdl == key.sym)
-            return pair.virtualKey;
-    return 0;
+    if (WORD code = CodeOf(keyTable, key.sym))
+        return code;
+    if (WORD code = CodeOf(latinLetterTable, key.sym))
+        return code;
+    if (key.scancode >= SDL_SCANCODE_A && key.scancode <= SDL_SCANCODE_Z)
+        return static_cast<WORD>('A' + (key.scancode - SDL_SCANCODE_A));
+    // SDL numbers the digit row from 1 to 9, then 0.
+    if (key.scancode >= SDL_SCANCODE_1 && key.scancode <= SDL_SCANCODE_0)
+        return static_cast<WORD>(key.scancode == SDL_SCANCODE_0 ? '0' : '1' + (key.scancode - SDL_SCANCODE_1));
+    if (WORD code = CodeOf(placeTable, key.scancode))
+        return code;
+    return VK_UNASSIGNED;
 }
 
 bool IsExtendedKey(const SDL_Keysym& key)

@@ -5,7 +5,7 @@
 
 #include "platform/win32/win_types.h"
 
-// 0 for a key without a virtual-key code.
+// Never 0: a key no layout names gets VK_UNASSIGNED.
 WORD VirtualKeyOf(const SDL_Keysym& key);
 // Keys that set the extended-key bit of a key message.
 bool IsExtendedKey(const SDL_Keysym& key);

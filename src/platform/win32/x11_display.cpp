@@ -1,8 +1,14 @@
 #include "platform/win32/x11_display.h"
 
+#include <poll.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <iterator>
+
+#include "platform/win32/lost_display.h"
+#include "platform/win32/sdl_video.h"
 
 namespace {
 
@@ -31,6 +37,36 @@ int EndOnLostDisplay(Display*)
     _exit(1);
 }
 
+// Once the server has gone, the socket reports a hang-up whatever is still
+// unread in it. Safe in a signal handler.
+bool ServerGone(Display* display)
+{
+    if (display == nullptr)
+        return false;
+    pollfd source{ConnectionNumber(display), POLLIN, 0};
+    return poll(&source, 1, 0) > 0 && (source.revents & (POLLHUP | POLLERR)) != 0;
+}
+
+bool DisplayLost()
+{
+    return ServerGone(ownConnection.display) || ServerGone(SdlXDisplay());
+}
+
+constexpr int faultSignals[] = {SIGSEGV, SIGBUS};
+struct sigaction previousFaultActions[std::size(faultSignals)];
+
+// The GL driver talks to the server without Xlib, and may fault on the
+// answer of a dead connection. Any other fault is left to end the process as
+// it would have: the faulting instruction runs again under the old action.
+void EndFaultOfLostDisplay(int signal, siginfo_t*, void*)
+{
+    if (DisplayLost())
+        _exit(1);
+    for (size_t i = 0; i < std::size(faultSignals); ++i)
+        if (faultSignals[i] == signal)
+            sigaction(signal, &previousFaultActions[i], nullptr);
+}
+
 }  // namespace
 
 Display* OwnXDisplay()
@@ -47,6 +83,22 @@ Display* OwnXDisplay()
 void EndProcessWhenDisplayIsLost()
 {
     XSetIOErrorHandler(EndOnLostDisplay);
+    static bool faultsHandled = false;
+    if (faultsHandled)
+        return;
+    faultsHandled = true;
+    struct sigaction action {};
+    action.sa_sigaction = EndFaultOfLostDisplay;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < std::size(faultSignals); ++i)
+        sigaction(faultSignals[i], &action, &previousFaultActions[i]);
+}
+
+void EndProcessIfDisplayLost()
+{
+    if (DisplayLost())
+        _exit(1);
 }
 
 XErrorTrap::XErrorTrap(Display* connection) : display(connection)

@@ -10,7 +10,8 @@ Display* OwnXDisplay();
 
 // A broken connection (the X server is gone) ends the process at once with
 // exit code 1. Xlib would call exit(), whose handlers then wait on the dead
-// connection for ever. Covers every connection of the process.
+// connection for ever. Covers every connection of the process, and a fault
+// (in the GL driver) once the server has gone.
 void EndProcessWhenDisplayIsLost();
 
 class XErrorTrap {
