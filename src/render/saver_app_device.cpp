@@ -3,6 +3,7 @@
 // AcquireVolatileObjects; each release tolerates what was never made.
 #include "render/saver_app.h"
 
+#include "render/environment_map.h"
 #include "resources/effect_text.h"
 #include "scene/device_resources.h"
 #include "scene/scene_state.h"
@@ -39,6 +40,8 @@ HRESULT SaverApp::AcquireVolatileObjects()
     effect->SetTexture("texCubeMap", cubeMap);
     effect->SetTechnique("Cube");
     SetWindowTextA(window, "CubeMap: Environment cube-mapping");
+    if (environmentMapDrawnOnce && FAILED(DrawRoomAlignedEnvironmentMap()))
+        return E_FAIL;
 
     SetSceneDeviceState(device, backBufferDesc);
     // The first step after a start or reset must see no pointer motion.
@@ -46,6 +49,15 @@ HRESULT SaverApp::AcquireVolatileObjects()
     if (font != nullptr)
         font->AcquireVolatileObjects();
     return S_OK;
+}
+
+HRESULT SaverApp::DrawRoomAlignedEnvironmentMap()
+{
+    // Pictures change only with a new device, and a reset empties the map:
+    // either way this runs again. The device state it leaves is set anew after.
+    WallQuad quads[6];
+    BuildWallQuads(sceneState.roomSize, quads);
+    return RenderEnvironmentMap(device, envMapRenderer, cubeMap, wallTextures, quads, UnitMatrix());
 }
 
 HRESULT SaverApp::ReleaseVolatileObjects()

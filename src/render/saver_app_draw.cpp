@@ -25,9 +25,16 @@ HRESULT SaverApp::DrawFrame()
 
     WallQuad quads[6];
     BuildWallQuads(scene.roomSize, quads);
-    HRESULT hr = RenderEnvironmentMap(device, envMapRenderer, cubeMap, wallTextures, quads, camera.viewRotation);
-    if (FAILED(hr))
-        return hr;
+    if (environmentMapDrawnOnce) {
+        const D3DXMATRIX lookup = RoomAlignedLookup(camera.viewRotation);
+        device->SetTransform(D3DTS_TEXTURE0, &lookup);
+        SetRoomTextureStage(device);
+    } else {
+        const HRESULT hr =
+            RenderEnvironmentMap(device, envMapRenderer, cubeMap, wallTextures, quads, camera.viewRotation);
+        if (FAILED(hr))
+            return hr;
+    }
 
     device->SetTransform(D3DTS_VIEW, &camera.view);
     device->SetTransform(D3DTS_PROJECTION, &camera.projection);

@@ -262,4 +262,48 @@ TEST_F(RealFrame, StatisticsLineShowsInYellowAtTheTopLeftOnlyWhileShown)
     }
 }
 
+// Host mode's map, drawn once along the room's axes and looked up through the
+// camera's turn, shows the creature what the map drawn every frame shows it,
+// and leaves every pixel of the room as it was. Seen from the east the
+// camera is turned by a right angle, so both maps sample the pictures at the
+// same points and must agree texel for texel: a lookup turned the wrong way,
+// or not at all, shows another wall.
+TEST_F(RealFrame, MapDrawnOnceReflectsWhatTheMapOfEachFrameReflects)
+{
+    sceneState.cameraEye = {60.0f, 0.0f, 0.0f};
+    sceneState.frameFov = sceneState.shotFov = 0.2f;  // a close-up
+    const SceneState shot = sceneState;
+    auto draw = [&](bool drawnOnce, uint8_t interacting) {
+        if (drawnOnce != app.environmentMapDrawnOnce) {
+            app.environmentMapDrawnOnce = drawnOnce;
+            app.ReleaseVolatileObjects();
+            EXPECT_EQ(app.AcquireVolatileObjects(), S_OK);
+        }
+        sceneState = shot;
+        sceneState.userInteracting = interacting;
+        EXPECT_EQ(app.DrawFrame(), S_OK);
+        return window.ReadBackBuffer();
+    };
+    const std::vector<D3DCOLOR> eachFrame = draw(false, 0);
+    const std::vector<D3DCOLOR> white = draw(false, 1);
+    const std::vector<D3DCOLOR> once = draw(true, 0);
+    ASSERT_EQ(once.size(), eachFrame.size());
+
+    // The creature is where its tint changes the picture.
+    size_t creaturePixels = 0, roomPixelsChanged = 0;
+    double error = 0.0;
+    for (size_t i = 0; i < once.size(); ++i) {
+        if (eachFrame[i] == white[i]) {
+            roomPixelsChanged += once[i] != eachFrame[i];
+            continue;
+        }
+        ++creaturePixels;
+        const Rgb a = RgbOf(eachFrame[i]), b = RgbOf(once[i]);
+        error += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+    }
+    ASSERT_GT(creaturePixels, 10000u);
+    EXPECT_LE(error / (3.0 * double(creaturePixels)), 2.0);
+    EXPECT_EQ(roomPixelsChanged, 0u);
+}
+
 }  // namespace
