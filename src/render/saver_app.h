@@ -44,6 +44,7 @@ public:
     // the camera instead of drawing six faces.
     bool environmentMapDrawnOnce = false;
     TextureFont* font = nullptr;
+    bool fontMade = false;  // the font's device objects exist
     ID3DXMesh* sphereMesh = nullptr;
     InputDeviceManager* inputManager = nullptr;
     ID3DXEffect* effect = nullptr;

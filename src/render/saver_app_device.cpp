@@ -16,8 +16,6 @@ HRESULT SaverApp::CheckDeviceCaps(D3DCAPS9*, DWORD, D3DFORMAT)
 HRESULT SaverApp::CreateDeviceObjects()
 {
     HRESULT hr;
-    if (font != nullptr && FAILED(hr = font->CreateDeviceObjects(device)))
-        return hr;
     if (FAILED(hr = D3DXCreateSphere(device, 0.6f, 36, 18, &sphereMesh, nullptr)))
         return hr;
     char prefix[wallPicturePathSize];
@@ -46,7 +44,7 @@ HRESULT SaverApp::AcquireVolatileObjects()
     SetSceneDeviceState(device, backBufferDesc);
     // The first step after a start or reset must see no pointer motion.
     CentrePointer(sceneState);
-    if (font != nullptr)
+    if (fontMade)
         font->AcquireVolatileObjects();
     return S_OK;
 }
@@ -75,6 +73,7 @@ HRESULT SaverApp::DestroyDeviceObjects()
 {
     if (font != nullptr)
         font->DestroyDeviceObjects();
+    fontMade = false;
     ReleaseAndClear(sphereMesh);
     ReleaseAndClear(effect);
     for (IDirect3DTexture9*& texture : wallTextures)
