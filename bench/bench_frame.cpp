@@ -1,7 +1,9 @@
-// The real program's run-mode frame: `quib /s` full screen on a private Xvfb
-// display of the given size, with QUIB_BENCH_FRAMES set so that presents are
-// not paced and the frame-rate guard stays quiet (framework/frame_benchmark.h;
-// only this build's program, beside the benchmark, takes that setting).
+// The real program's frame, in run mode (`quib /s` full screen) and in host
+// mode (`quib -root`, which draws the room's cube map once and paces itself at
+// 60 frames a second), on a private Xvfb display of the given size, with
+// QUIB_BENCH_FRAMES set so that presents are not held to the display and the
+// frame-rate guard stays quiet (framework/frame_benchmark.h; only this build's
+// program, beside the benchmark, takes that setting).
 // Counters, one run of the program per repetition:
 //   cpu_ms_per_frame   the process's CPU time (every thread) per frame, warm-up
 //                      frames left out; steady under load, unlike frame rates
@@ -147,7 +149,7 @@ double Field(const std::string& line, const char* name)
     return std::strtod(line.c_str() + at + std::strlen(name) + 1, nullptr);
 }
 
-RunFigures RunProgram(int width, int height, int frames)
+RunFigures RunProgram(const char* mode, int width, int height, int frames)
 {
     static std::unique_ptr<VirtualDisplay> display;
     if (!display || !display->Is(width, height)) {
@@ -159,7 +161,7 @@ RunFigures RunProgram(int width, int height, int frames)
     env.push_back("QUIB_BENCH_FRAMES=" + std::to_string(frames));
     int fd = -1;
     const double start = MonotonicSeconds();
-    const pid_t pid = Spawn({ProgramDirectory() + "/quib", "/s"}, env, &fd);
+    const pid_t pid = Spawn({ProgramDirectory() + "/quib", mode}, env, &fd);
     const std::string output = ReadAll(fd);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -171,11 +173,11 @@ RunFigures RunProgram(int width, int height, int frames)
             Field(figures, "cpu_ms_per_frame"), Field(figures, "main_thread_share")};
 }
 
-void Frames(benchmark::State& state, int width, int height, int frames)
+void Frames(benchmark::State& state, const char* mode, int width, int height, int frames)
 {
     try {
         for (auto _ : state) {
-            const RunFigures figures = RunProgram(width, height, frames);
+            const RunFigures figures = RunProgram(mode, width, height, frames);
             state.counters["cpu_ms_per_frame"] = figures.cpuMsPerFrame;
             state.counters["main_thread_share"] = figures.mainThreadShare;
             state.counters["first_frame_ms"] = figures.firstFrameMs;
@@ -186,11 +188,11 @@ void Frames(benchmark::State& state, int width, int height, int frames)
     }
 }
 
-void FirstFrame(benchmark::State& state, int width, int height)
+void FirstFrame(benchmark::State& state, const char* mode, int width, int height)
 {
     try {
         for (auto _ : state) {
-            const RunFigures figures = RunProgram(width, height, 1);
+            const RunFigures figures = RunProgram(mode, width, height, 1);
             state.counters["first_frame_ms"] = figures.firstFrameMs;
             state.counters["first_frame_cpu_ms"] = figures.firstFrameCpuMs;
         }
@@ -201,17 +203,43 @@ void FirstFrame(benchmark::State& state, int width, int height)
 
 }  // namespace
 
-BENCHMARK_CAPTURE(Frames, 1280x720, 1280, 720, 300)
+// Run mode and host mode side by side, size by size.
+BENCHMARK_CAPTURE(Frames, run_1280x720, "/s", 1280, 720, 300)
     ->Iterations(1)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Frames, 1920x1080, 1920, 1080, 300)
+BENCHMARK_CAPTURE(Frames, host_1280x720, "-root", 1280, 720, 300)
     ->Iterations(1)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FirstFrame, 1920x1080, 1920, 1080)
+BENCHMARK_CAPTURE(FirstFrame, run_1280x720, "/s", 1280, 720)
+    ->Iterations(1)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstFrame, host_1280x720, "-root", 1280, 720)
+    ->Iterations(1)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Frames, run_1920x1080, "/s", 1920, 1080, 300)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Frames, host_1920x1080, "-root", 1920, 1080, 300)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstFrame, run_1920x1080, "/s", 1920, 1080)
+    ->Iterations(1)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstFrame, host_1920x1080, "-root", 1920, 1080)
     ->Iterations(1)
     ->Repetitions(10)
     ->ReportAggregatesOnly(true)

@@ -42,15 +42,29 @@ HRESULT RenderEnvironmentMap(IDirect3DDevice9* device, ID3DXRenderToEnvMap* envM
         device->SetTransform(D3DTS_VIEW, &faceView);
         device->SetTransform(D3DTS_PROJECTION, &projection);
 
-        device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-        device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-        device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
-        device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
-        device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
-        device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP);
-
+        SetRoomTextureStage(device);
         DrawRoom(device, wallTextures, quads);
     }
     envMapRenderer->End(0);
     return S_OK;
+}
+
+void SetRoomTextureStage(IDirect3DDevice9* device)
+{
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+    device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+    device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
+    device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP);
+}
+
+D3DXMATRIX RoomAlignedLookup(const D3DXMATRIX& viewRotation)
+{
+    // A rotation's inverse is its transpose.
+    D3DXMATRIX lookup = UnitMatrix();
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            lookup.m[row][column] = viewRotation.m[column][row];
+    return lookup;
 }

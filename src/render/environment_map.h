@@ -12,3 +12,10 @@
 HRESULT RenderEnvironmentMap(IDirect3DDevice9* device, ID3DXRenderToEnvMap* envMapRenderer,
                              IDirect3DCubeTexture9* cubeMap, IDirect3DTexture9* const wallTextures[6],
                              const WallQuad quads[6], const D3DXMATRIX& viewRotation);
+
+// Texture stage 0 as the room is drawn: the picture alone, linear, wrapped.
+void SetRoomTextureStage(IDirect3DDevice9* device);
+
+// For a map drawn once along the room's own axes: the texture transform that
+// turns camera-space reflection vectors back into the room's axes.
+D3DXMATRIX RoomAlignedLookup(const D3DXMATRIX& viewRotation);

@@ -23,6 +23,7 @@ public:
     HRESULT AcquireVolatileObjects() override;
     HRESULT ReleaseVolatileObjects() override;
     HRESULT DestroyDeviceObjects() override;
+    HRESULT DrawRoomAlignedEnvironmentMap();
     HRESULT ShutdownScene() override;
 
     // The frame (saver_app_draw.cpp).
@@ -40,7 +41,13 @@ public:
     void FreeInputManager();
 
     BOOL loading = TRUE;
+    // Set by the modes of our own that run behind a desktop, where CPU time
+    // counts most: the cube map holds the room along its own axes, drawn when
+    // the device's objects are acquired, and each frame turns the lookup with
+    // the camera instead of drawing six faces.
+    bool environmentMapDrawnOnce = false;
     TextureFont* font = nullptr;
+    bool fontMade = false;  // the font's device objects exist
     ID3DXMesh* sphereMesh = nullptr;
     InputDeviceManager* inputManager = nullptr;
     ID3DXEffect* effect = nullptr;

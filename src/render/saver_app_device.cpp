@@ -3,6 +3,7 @@
 // AcquireVolatileObjects; each release tolerates what was never made.
 #include "render/saver_app.h"
 
+#include "render/environment_map.h"
 #include "resources/effect_text.h"
 #include "scene/device_resources.h"
 #include "scene/scene_state.h"
@@ -15,8 +16,6 @@ HRESULT SaverApp::CheckDeviceCaps(D3DCAPS9*, DWORD, D3DFORMAT)
 HRESULT SaverApp::CreateDeviceObjects()
 {
     HRESULT hr;
-    if (font != nullptr && FAILED(hr = font->CreateDeviceObjects(device)))
-        return hr;
     if (FAILED(hr = D3DXCreateSphere(device, 0.6f, 36, 18, &sphereMesh, nullptr)))
         return hr;
     std::string prefix;
@@ -39,13 +38,24 @@ HRESULT SaverApp::AcquireVolatileObjects()
     effect->SetTexture("texCubeMap", cubeMap);
     effect->SetTechnique("Cube");
     SetWindowTextA(window, "CubeMap: Environment cube-mapping");
+    if (environmentMapDrawnOnce && FAILED(DrawRoomAlignedEnvironmentMap()))
+        return E_FAIL;
 
     SetSceneDeviceState(device, backBufferDesc);
     // The first step after a start or reset must see no pointer motion.
     CentrePointer(sceneState);
-    if (font != nullptr)
+    if (fontMade)
         font->AcquireVolatileObjects();
     return S_OK;
+}
+
+HRESULT SaverApp::DrawRoomAlignedEnvironmentMap()
+{
+    // Pictures change only with a new device, and a reset empties the map:
+    // either way this runs again. The device state it leaves is set anew after.
+    WallQuad quads[6];
+    BuildWallQuads(sceneState.roomSize, quads);
+    return RenderEnvironmentMap(device, envMapRenderer, cubeMap, wallTextures, quads, UnitMatrix());
 }
 
 HRESULT SaverApp::ReleaseVolatileObjects()
@@ -63,6 +73,7 @@ HRESULT SaverApp::DestroyDeviceObjects()
 {
     if (font != nullptr)
         font->DestroyDeviceObjects();
+    fontMade = false;
     ReleaseAndClear(sphereMesh);
     ReleaseAndClear(effect);
     for (IDirect3DTexture9*& texture : wallTextures)

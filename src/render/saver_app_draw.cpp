@@ -25,9 +25,16 @@ HRESULT SaverApp::DrawFrame()
 
     WallQuad quads[6];
     BuildWallQuads(scene.roomSize, quads);
-    HRESULT hr = RenderEnvironmentMap(device, envMapRenderer, cubeMap, wallTextures, quads, camera.viewRotation);
-    if (FAILED(hr))
-        return hr;
+    if (environmentMapDrawnOnce) {
+        const D3DXMATRIX lookup = RoomAlignedLookup(camera.viewRotation);
+        device->SetTransform(D3DTS_TEXTURE0, &lookup);
+        SetRoomTextureStage(device);
+    } else {
+        const HRESULT hr =
+            RenderEnvironmentMap(device, envMapRenderer, cubeMap, wallTextures, quads, camera.viewRotation);
+        if (FAILED(hr))
+            return hr;
+    }
 
     device->SetTransform(D3DTS_VIEW, &camera.view);
     device->SetTransform(D3DTS_PROJECTION, &camera.projection);
@@ -65,6 +72,16 @@ HRESULT SaverApp::DrawStatsOverlay()
 {
     if (!sceneState.showStats || font == nullptr)
         return S_OK;
+    // Made when first shown: finding the face and drawing its glyphs would
+    // otherwise delay every start, for a line most runs never show.
+    if (!fontMade) {
+        if (FAILED(font->CreateDeviceObjects(device))) {
+            font->DestroyDeviceObjects();
+            return S_OK;
+        }
+        font->AcquireVolatileObjects();
+        fontMade = true;
+    }
     char text[80];
     std::snprintf(text, sizeof text, "%.79s", frameStats);
     font->DrawString(2.0f, 0.0f, 0xFFFFFF00, text);

@@ -42,6 +42,7 @@ public:
     {
         hosted = true;
         startFullScreen = false;
+        environmentMapDrawnOnce = true;
         // The pointer belongs to the host: the scene sees it resting.
         SetPointerInput(nullptr);
     }

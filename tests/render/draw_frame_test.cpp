@@ -262,4 +262,53 @@ TEST_F(RealFrame, StatisticsLineShowsInYellowAtTheTopLeftOnlyWhileShown)
     }
 }
 
+// Host mode's map, drawn once along the room's axes and looked up through the
+// camera's turn, shows the creature what the map drawn every frame shows it,
+// seen from any side, and leaves every pixel of the room as it was.
+TEST_F(RealFrame, MapDrawnOnceReflectsWhatTheMapOfEachFrameReflects)
+{
+    const D3DXVECTOR3 eyes[] = {
+        {60.0f, 0.0f, 0.0f}, {42.0f, 0.0f, -42.0f}, {-40.0f, 30.0f, -45.0f}, {20.0f, -25.0f, -50.0f}};
+    for (const D3DXVECTOR3& eye : eyes) {
+        SCOPED_TRACE(testing::Message() << "eye " << eye.x << ", " << eye.y << ", " << eye.z);
+        sceneState.cameraEye = eye;
+        sceneState.frameFov = sceneState.shotFov = 0.2f;  // a close-up
+        const SceneState shot = sceneState;
+        auto draw = [&](bool drawnOnce, uint8_t interacting) {
+            if (drawnOnce != app.environmentMapDrawnOnce) {
+                app.environmentMapDrawnOnce = drawnOnce;
+                app.ReleaseVolatileObjects();
+                EXPECT_EQ(app.AcquireVolatileObjects(), S_OK);
+                // The map of each frame is looked up untransformed, as a new device starts.
+                const D3DXMATRIX identity = UnitMatrix();
+                window.device->SetTransform(D3DTS_TEXTURE0, &identity);
+            }
+            sceneState = shot;
+            sceneState.userInteracting = interacting;
+            EXPECT_EQ(app.DrawFrame(), S_OK);
+            return window.ReadBackBuffer();
+        };
+        const std::vector<D3DCOLOR> eachFrame = draw(false, 0);
+        const std::vector<D3DCOLOR> white = draw(false, 1);
+        const std::vector<D3DCOLOR> once = draw(true, 0);
+        ASSERT_EQ(once.size(), eachFrame.size());
+
+        // The creature is where its tint changes the picture.
+        size_t creaturePixels = 0, roomPixelsChanged = 0;
+        double error = 0.0;
+        for (size_t i = 0; i < once.size(); ++i) {
+            if (eachFrame[i] == white[i]) {
+                roomPixelsChanged += once[i] != eachFrame[i];
+                continue;
+            }
+            ++creaturePixels;
+            const Rgb a = RgbOf(eachFrame[i]), b = RgbOf(once[i]);
+            error += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+        }
+        ASSERT_GT(creaturePixels, 10000u);
+        EXPECT_LE(error / (3.0 * double(creaturePixels)), 2.0);
+        EXPECT_EQ(roomPixelsChanged, 0u);
+    }
+}
+
 }  // namespace

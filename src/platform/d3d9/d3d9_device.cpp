@@ -1059,14 +1059,20 @@ HRESULT D3D9Device::PrepareDraw(DWORD fvf, UINT stride, VertexLayout* layout)
         samplerSettings.magFilter = sampler[D3DSAMP_MAGFILTER];
         samplerSettings.minFilter = sampler[D3DSAMP_MINFILTER];
         samplerSettings.mipFilter = sampler[D3DSAMP_MIPFILTER];
-        samplerSettings.maxMipLevel = sampler[D3DSAMP_MAXMIPLEVEL];
         samplerSettings.borderColour = sampler[D3DSAMP_BORDERCOLOR];
     }
     dirty = 0;
-    if (samplerSettings.mipFilter != D3DTEXF_NONE && key.texture == TextureKind::Texture2D) {
-        const HRESULT prepared = static_cast<D3D9Texture*>(state.textures[0])->PrepareMipLevels();
-        if (FAILED(prepared))
-            return prepared;
+    if (key.texture == TextureKind::Texture2D) {
+        // As Direct3D 9 does, with a mip filter or without: the largest level
+        // sampled is the one D3DSAMP_MAXMIPLEVEL names.
+        auto* texture = static_cast<D3D9Texture*>(state.textures[0]);
+        const DWORD firstLevel = state.samplerStates[0][D3DSAMP_MAXMIPLEVEL];
+        if (samplerSettings.mipFilter != D3DTEXF_NONE || firstLevel > 0) {
+            const HRESULT prepared = texture->PrepareMipLevels();
+            if (FAILED(prepared))
+                return prepared;
+        }
+        texture->SampleFromLevel(firstLevel);
     }
 
     // Flushed in a fixed order; the backend skips what GL already holds.

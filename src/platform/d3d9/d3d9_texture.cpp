@@ -145,6 +145,16 @@ HRESULT D3D9Texture::PrepareMipLevels()
     return D3D_OK;
 }
 
+void D3D9Texture::SampleFromLevel(DWORD level)
+{
+    const DWORD last = static_cast<DWORD>(levels.size() - 1);
+    level = level < last ? level : last;
+    if (level == firstSampledLevel)
+        return;
+    Device()->Backend().SetFirstSampledLevel(TextureKind::Texture2D, glName, level);
+    firstSampledLevel = level;
+}
+
 HRESULT D3D9Texture::LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags)
 {
     if (Level >= levels.size() || !pLockedRect)

@@ -36,6 +36,8 @@ public:
     // the first reach GL only then (or when unlocked). E_OUTOFMEMORY when
     // their copies cannot be made.
     HRESULT PrepareMipLevels();
+    // Draws sample from `level` down (the last level where there are fewer).
+    void SampleFromLevel(DWORD level);
 
 private:
     struct LevelData {
@@ -56,4 +58,5 @@ private:
     unsigned glName;
     std::vector<LevelData> levels;
     bool subLevelsOwed = false;
+    DWORD firstSampledLevel = 0;
 };

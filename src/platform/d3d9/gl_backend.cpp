@@ -638,8 +638,6 @@ void GlBackend::SetSampler(const SamplerSettings& s)
     if (all || s.minFilter != o.minFilter || s.mipFilter != o.mipFilter)
         GL(SamplerParameteri(samplerName, GL_TEXTURE_MIN_FILTER,
                              static_cast<GLint>(MinFilterOf(s.minFilter, s.mipFilter))));
-    if (all || s.maxMipLevel != o.maxMipLevel)
-        GL(SamplerParameterf(samplerName, GL_TEXTURE_MIN_LOD, static_cast<float>(s.maxMipLevel)));
     if (all || s.borderColour != o.borderColour) {
         float border[4];
         PackedColourToFloats(s.borderColour, border);
@@ -647,6 +645,14 @@ void GlBackend::SetSampler(const SamplerSettings& s)
     }
     samplerSettings = s;
     samplerKnown = true;
+}
+
+void GlBackend::SetFirstSampledLevel(TextureKind kind, unsigned name, UINT level)
+{
+    const GLenum target = TextureTargetOf(kind);
+    GL(BindTexture(target, name));
+    boundTexture = ~0u;
+    GL(TexParameteri(target, GL_TEXTURE_BASE_LEVEL, static_cast<GLint>(level)));
 }
 
 unsigned GlBackend::CompileProgram(const FixedFunctionKey& key)

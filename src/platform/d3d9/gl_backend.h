@@ -62,7 +62,6 @@ struct SamplerSettings {
     DWORD magFilter = D3DTEXF_POINT;
     DWORD minFilter = D3DTEXF_POINT;
     DWORD mipFilter = D3DTEXF_NONE;
-    DWORD maxMipLevel = 0;
     D3DCOLOR borderColour = 0;
 
     bool operator==(const SamplerSettings&) const = default;
@@ -105,6 +104,8 @@ public:
     void SetOutputState(const OutputState& state);
     void SetTexture(TextureKind kind, unsigned name);
     void SetSampler(const SamplerSettings& sampler);
+    // The texture's largest level that draws sample (GL_TEXTURE_BASE_LEVEL).
+    void SetFirstSampledLevel(TextureKind kind, unsigned name, UINT level);
     // False when the generated program does not compile or link.
     bool UseProgram(const FixedFunctionKey& key);
     void SetConstants(const FixedFunctionConstants& requested);

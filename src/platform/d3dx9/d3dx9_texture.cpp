@@ -21,7 +21,7 @@ constexpr UINT kPictureMaxSide = 2048;
 struct Image {
     UINT width = 0;
     UINT height = 0;
-    std::vector<uint32_t> pixels;
+    PixelArray pixels;
 };
 
 UINT NextPowerOfTwo(UINT value)
@@ -42,7 +42,7 @@ uint32_t Channel(uint32_t pixel, int shift)
 // picture whose sides are not powers of two.
 Image Resample(const Picture& source, UINT width, UINT height)
 {
-    Image result{width, height, std::vector<uint32_t>(size_t{width} * height)};
+    Image result{width, height, PixelArray(size_t{width} * height)};
     const auto sourceAt = [&source](UINT x, UINT y) { return source.pixels[size_t{y} * source.width + x]; };
     for (UINT y = 0; y < height; ++y) {
         const float fy = std::clamp((y + 0.5f) * source.height / height - 0.5f, 0.0f, source.height - 1.0f);

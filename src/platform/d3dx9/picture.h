@@ -3,12 +3,41 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
+
+// Leaves what it sizes unset: every pixel is decoded or computed before it is
+// read, and clearing tens of megabytes first would only delay the first frame.
+template <typename T>
+struct UnclearedAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = UnclearedAllocator<U>;
+    };
+    UnclearedAllocator() = default;
+    template <typename U>
+    UnclearedAllocator(const UnclearedAllocator<U>&) noexcept
+    {}
+    template <typename U>
+    void construct(U* at) noexcept
+    {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <typename U, typename... Arguments>
+    void construct(U* at, Arguments&&... arguments)
+    {
+        ::new (static_cast<void*>(at)) U(std::forward<Arguments>(arguments)...);
+    }
+};
+
+using PixelArray = std::vector<uint32_t, UnclearedAllocator<uint32_t>>;
 
 struct Picture {
     unsigned width = 0;
     unsigned height = 0;
-    std::vector<uint32_t> pixels;  // 0xFFRRGGBB, rows top to bottom
+    PixelArray pixels;  // 0xFFRRGGBB, rows top to bottom
 };
 
 enum class PictureFault { None, Missing, Unreadable, NotAPicture, Corrupt, TooLarge, OutOfMemory };

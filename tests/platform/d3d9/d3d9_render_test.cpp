@@ -329,6 +329,61 @@ TEST_F(RenderTest, AMipFilterReadsTheLevelsWrittenThroughLocks)
     EXPECT_EQ(texture->Release(), 0u);
 }
 
+// D3DSAMP_MAXMIPLEVEL names the largest level sampled, with a mip filter or
+// without one, as Direct3D 9 samples: by default level 0; without a mip
+// filter exactly the level named, magnified or not; past the last level the
+// last; with a mip filter the levels from the named one down.
+TEST_F(RenderTest, MaxMipLevelNamesTheLargestLevelSampled)
+{
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device->CreateTexture(4, 4, 3, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    const D3DCOLOR colours[3] = {kRed, kGreen, kBlue};
+    for (UINT level = 0; level < 3; ++level) {
+        D3DLOCKED_RECT locked{};
+        ASSERT_EQ(texture->LockRect(level, &locked, nullptr, 0), D3D_OK);
+        const UINT side = 4u >> level;
+        for (UINT y = 0; y < side; ++y)
+            for (UINT x = 0; x < side; ++x)
+                static_cast<D3DCOLOR*>(locked.pBits)[y * (locked.Pitch / 4) + x] = colours[level];
+        texture->UnlockRect(level);
+    }
+    device->SetTexture(0, texture);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    device->SetFVF(kRhwFvf);
+    // A 64 x 64 pixel quad showing the texture `times` times across.
+    const auto drawRepeated = [&](float times) {
+        const RhwVertex quad[4] = {{-0.5f, -0.5f, 0.5f, 1, kWhite, 0, 0},
+                                   {63.5f, -0.5f, 0.5f, 1, kWhite, times, 0},
+                                   {-0.5f, 63.5f, 0.5f, 1, kWhite, 0, times},
+                                   {63.5f, 63.5f, 0.5f, 1, kWhite, times, times}};
+        ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(RhwVertex)), D3D_OK);
+    };
+    drawRepeated(64);
+    EXPECT_COLOUR(Pixel(32, 32), kRed) << "the default state";
+
+    struct Case {
+        DWORD mipFilter, maxMipLevel;
+        float times;
+        D3DCOLOR expected;
+    };
+    const Case cases[] = {
+        {D3DTEXF_NONE, 1, 64, kGreen}, {D3DTEXF_NONE, 1, 1, kGreen},  {D3DTEXF_NONE, 2, 1, kBlue},
+        {D3DTEXF_NONE, 7, 64, kBlue},  {D3DTEXF_POINT, 1, 1, kGreen}, {D3DTEXF_POINT, 1, 64, kBlue},
+        {D3DTEXF_NONE, 0, 64, kRed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mip filter " << c.mipFilter << ", level " << c.maxMipLevel << ", "
+                                        << c.times << " times across");
+        device->SetSamplerState(0, D3DSAMP_MIPFILTER, c.mipFilter);
+        device->SetSamplerState(0, D3DSAMP_MAXMIPLEVEL, c.maxMipLevel);
+        drawRepeated(c.times);
+        EXPECT_COLOUR(Pixel(32, 32), c.expected);
+    }
+    device->SetTexture(0, nullptr);
+    EXPECT_EQ(texture->Release(), 0u);
+}
+
 TEST_F(RenderTest, GlyphTexelsLandOnPixelsWithAlphaTestAndBlending)
 {
     // A 4 x 1 glyph strip as the font makes it: white with 4-bit alpha 15, 0, 8, 15.
