@@ -1,5 +1,6 @@
 #include "platform/win32/sdl_video.h"
 
+#include "platform/win32/sdl_refusal.h"
 #include "platform/win32/x11_display.h"
 
 #include <SDL2/SDL.h>
@@ -19,8 +20,9 @@ bool EnsureSdlVideo()
         return true;
     if (std::getenv("DISPLAY") == nullptr)
         return false;
-    // X11 even under Wayland: other processes' windows and child windows need X.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    // X11 even under Wayland: other processes' windows and child windows need
+    // X. Above SDL_VIDEODRIVER, which many Wayland sessions set to "wayland".
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
     // The screen saver is held off only while a full-screen window lives.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -36,8 +38,10 @@ bool EnsureSdlVideo()
     // Without a session bus libdbus would start one (dbus-launch) and wait for
     // it, stalling the start; SDL then goes without D-Bus, as it would anyway.
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        LogSdlRefusal("SDL video refused to start");
         return false;
+    }
     SDL_StopTextInput();
     EndProcessWhenDisplayIsLost();
     started = true;
