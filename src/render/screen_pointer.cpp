@@ -2,15 +2,17 @@
 
 #include "platform/win32/relative_pointer.h"
 
-void ScreenPointer::StartReading()
+void ScreenPointer::FollowFullScreen()
 {
-    if (!reading)
-        reading = StartRelativePointer(app.window) != FALSE;
+    if (!app.windowed && !relative)
+        relative = StartRelativePointer(app.window) != FALSE;
+    else if (app.windowed && relative)
+        Release();
 }
 
 void ScreenPointer::ReadCursor(int* x, int* y)
 {
-    StartReading();
+    FollowFullScreen();
     int dx = 0, dy = 0;
     ReadRelativePointer(&dx, &dy);
     cursorX += dx;
@@ -21,7 +23,7 @@ void ScreenPointer::ReadCursor(int* x, int* y)
 
 void ScreenPointer::MoveCursor(int x, int y)
 {
-    StartReading();
+    FollowFullScreen();
     // Motion made before the move is gone, as it is when a pointer is moved.
     int dx = 0, dy = 0;
     ReadRelativePointer(&dx, &dy);
@@ -37,7 +39,7 @@ void ScreenPointer::BackBufferSize(int* width, int* height)
 
 void ScreenPointer::Release()
 {
-    if (reading)
+    if (relative)
         StopRelativePointer();
-    reading = false;
+    relative = false;
 }

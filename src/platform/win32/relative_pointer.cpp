@@ -45,7 +45,7 @@ void ReadRelativePointer(int* dx, int* dy)
 {
     *dx = 0;
     *dy = 0;
-    if (SdlVideoStarted() && SDL_GetRelativeMouseMode())
+    if (SdlVideoStarted())
         SDL_GetRelativeMouseState(dx, dy);
 }
 
