@@ -8,6 +8,7 @@
 #include "resources/program_resources.h"
 #include "scene/scene_messages.h"
 #include "shell/command_line.h"
+#include "shell/display_check.h"
 #include "shell/host_mode.h"
 #include "shell/information_switches.h"
 #include "shell/monitor_blanks.h"
@@ -25,16 +26,18 @@ void ShowSceneMessageBox(const char* text, const char* caption)
     MessageBoxA(nullptr, text, caption, MB_OK);
 }
 
-// The saver's own modes. Their exit code is 0 whatever happened.
+// The saver's own modes. Their exit code is 0 whatever happened, once a
+// display could show it.
 int RunSaverModes(HINSTANCE instance)
 {
     SaverApp app;
     InitCommonControls();
-    if (SUCCEEDED(Startup(app, instance))) {
+    HRESULT hr = Startup(app, instance);
+    if (SUCCEEDED(hr)) {
         MonitorBlanks blanks(app.window, instance);
         app.RunLoop();
     }
-    return 0;
+    return hr == startupNoXDisplay ? noXDisplayStatus : 0;
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include "scene/rest_pose.h"
 #include "scene/scene_random.h"
 #include "scene/scene_state.h"
-#include "sim/pointer_input.h"
 #include "sim/step_frame.h"
 
 #include <algorithm>
@@ -31,28 +30,6 @@ HRESULT DeviceAdded(InputDeviceEntry* entry, const DIDEVICEINSTANCEA*, void*)
     entry->state = std::calloc(1, inputDeviceStateBytes);
     return entry->state != nullptr ? S_OK : E_OUTOFMEMORY;
 }
-
-// The real pointer, and the back buffer of the application's device.
-class ScreenPointer : public PointerInput {
-public:
-    explicit ScreenPointer(const AppShell& shell) : app(shell) {}
-    void ReadCursor(int* x, int* y) override
-    {
-        POINT cursor{};
-        GetCursorPos(&cursor);
-        *x = cursor.x;
-        *y = cursor.y;
-    }
-    void MoveCursor(int x, int y) override { SetCursorPos(x, y); }
-    void BackBufferSize(int* width, int* height) override
-    {
-        *width = static_cast<int>(app.backBufferDesc.Width);
-        *height = static_cast<int>(app.backBufferDesc.Height);
-    }
-
-private:
-    const AppShell& app;
-};
 
 }  // namespace
 

@@ -7,7 +7,7 @@
 #include "framework/input_device_manager.h"
 #include "framework/texture_font.h"
 #include "platform/d3dx9/d3dx9.h"
-#include "sim/pointer_input.h"
+#include "render/screen_pointer.h"
 
 class SaverApp : public AppShell {
 public:
@@ -56,7 +56,7 @@ public:
     IDirect3DTexture9* wallTextures[6] = {};
 
 private:
-    PointerInput* pointer = nullptr;  // the real pointer for the step
+    ScreenPointer* pointer = nullptr;  // the real pointer for the step
 };
 
 // Size of the state record the application keeps per input device.

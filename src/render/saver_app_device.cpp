@@ -83,6 +83,8 @@ HRESULT SaverApp::DestroyDeviceObjects()
 
 HRESULT SaverApp::ShutdownScene()
 {
+    // The close puts the pointer back where it was, after this.
+    pointer->Release();
     delete font;
     font = nullptr;
     FreeInputManager();

@@ -4,6 +4,7 @@
 #include "render/headless_frame.h"
 #include "render/saver_app.h"
 #include "scene/scene_state.h"
+#include "shell/display_check.h"
 #include "shell/frame_pacer.h"
 
 #include <chrono>
@@ -131,10 +132,12 @@ int RunHostMode(const HostRequest& request, HINSTANCE instance)
         Complain(request.error.c_str());
         return 1;
     }
+    if (!XDisplayOpens())
+        return noXDisplayStatus;
     HWND host =
         request.window != 0 ? reinterpret_cast<HWND>(static_cast<uintptr_t>(request.window)) : GetDesktopWindow();
     if (host == nullptr || !IsWindow(host)) {
-        Complain(host == nullptr ? "cannot open the X display" : "the host window does not exist");
+        Complain("the host window does not exist");
         return 1;
     }
 

@@ -2,6 +2,7 @@
 
 #include "shell/command_line.h"
 #include "shell/configure_message.h"
+#include "shell/display_check.h"
 #include "shell/preview_window.h"
 
 #include "platform/win32/window_class_claim.h"
@@ -16,6 +17,8 @@ HRESULT Startup(AppShell& app, HINSTANCE instance)
 
     switch (currentMode) {
     case SaverMode::Preview:
+        if (!XDisplayOpens())
+            return startupNoXDisplay;
         if (OpenPreviewWindow(instance, showCommand)) {
             MSG msg;
             while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
@@ -28,6 +31,8 @@ HRESULT Startup(AppShell& app, HINSTANCE instance)
         ShowConfigureMessage();
         return -1;
     case SaverMode::Run:
+        if (!XDisplayOpens())
+            return startupNoXDisplay;
         // Savers started together all pass the search above; only one may
         // create the window.
         if (!ClaimWindowClass(windowClassName))

@@ -78,18 +78,6 @@ private:
     Window window = 0;
 };
 
-bool HasChildWindow(Display* display, Window window)
-{
-    Window root, parent;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0)
-        return false;
-    if (children != nullptr)
-        XFree(children);
-    return count > 0;
-}
-
 bool WaitForPreview(Display* display, Window host, std::chrono::milliseconds limit)
 {
     auto end = std::chrono::steady_clock::now() + limit;

@@ -6,7 +6,7 @@
 
 #include <csignal>
 
-PrivateXServer::PrivateXServer(const std::string& screen)
+PrivateXServer::PrivateXServer(const std::string& screen, const std::vector<std::string>& options)
 {
     int numberPipe[2];
     if (pipe(numberPipe) != 0)
@@ -14,9 +14,15 @@ PrivateXServer::PrivateXServer(const std::string& screen)
     pid = fork();
     if (pid == 0) {
         close(numberPipe[0]);
-        std::string fd = std::to_string(numberPipe[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-noreset", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
+        std::vector<std::string> args = {"Xvfb",     "-displayfd", std::to_string(numberPipe[1]),
+                                         "-screen",  "0",          screen,
+                                         "-noreset", "-nolisten",  "tcp"};
+        args.insert(args.end(), options.begin(), options.end());
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        execvp("Xvfb", argv.data());
         _exit(127);
     }
     close(numberPipe[1]);

@@ -3,11 +3,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class PrivateXServer {
 public:
-    // screen: width x height x depth, as Xvfb takes it.
-    explicit PrivateXServer(const std::string& screen = "1280x1024x24");
+    // screen: width x height x depth, as Xvfb takes it; options: more of Xvfb's.
+    explicit PrivateXServer(const std::string& screen = "1280x1024x24", const std::vector<std::string>& options = {});
     ~PrivateXServer();
     PrivateXServer(const PrivateXServer&) = delete;
     PrivateXServer& operator=(const PrivateXServer&) = delete;

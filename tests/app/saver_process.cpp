@@ -188,6 +188,18 @@ Window WaitForMessageBox(Display* display, std::chrono::milliseconds limit)
         display, [&](Window w) { return IsMessageBox(display, w); }, limit);
 }
 
+bool HasChildWindow(Display* display, Window window)
+{
+    Window root, parent;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0)
+        return false;
+    if (children != nullptr)
+        XFree(children);
+    return count > 0;
+}
+
 bool SaverWindowExists(Display* display)
 {
     return CountSaverWindows(display) > 0;

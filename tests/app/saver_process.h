@@ -42,6 +42,8 @@ Window WaitForWindowNamed(Display* display, const char* name, std::chrono::milli
 // A shown message box of the program, or 0.
 Window WaitForMessageBox(Display* display, std::chrono::milliseconds limit);
 bool SaverWindowExists(Display* display);
+// True when the window has any child window (a preview, an embedded saver).
+bool HasChildWindow(Display* display, Window window);
 // Shown top-level windows of the saver's class.
 int CountSaverWindows(Display* display);
 // True while the window exists and is shown.

@@ -1,6 +1,7 @@
 #include "platform/win32/sdl_video.h"
 
 #include "platform/win32/lost_display.h"
+#include "platform/win32/sdl_refusal.h"
 #include "platform/win32/x11_display.h"
 
 #include <SDL2/SDL.h>
@@ -20,8 +21,9 @@ bool EnsureSdlVideo()
         return true;
     if (std::getenv("DISPLAY") == nullptr)
         return false;
-    // X11 even under Wayland: other processes' windows and child windows need X.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    // X11 even under Wayland: other processes' windows and child windows need
+    // X. Above SDL_VIDEODRIVER, which many Wayland sessions set to "wayland".
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
     // The screen saver is held off only while a full-screen window lives.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -39,6 +41,7 @@ bool EnsureSdlVideo()
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         EndProcessIfDisplayLost();
+        LogSdlRefusal("SDL video refused to start");
         return false;
     }
     SDL_StopTextInput();

@@ -20,6 +20,7 @@
 #include "platform/win32/message_queue.h"
 #include "platform/win32/native_window.h"
 #include "platform/win32/resource_objects.h"
+#include "platform/win32/sdl_refusal.h"
 #include "platform/win32/sdl_video.h"
 #include "platform/win32/sdl_x_error_trap.h"
 #include "platform/win32/window_events.h"
@@ -114,10 +115,13 @@ SDL_Window* CreateSdlGlWindow(const char* title, int x, int y, int width, int he
         window = SDL_CreateWindow(title, x, y, width, height, flags);
         glErrors.Failed(window);
     }
-    if (window == nullptr)
+    if (window == nullptr) {
+        LogSdlRefusal("SDL refused the window");
         return nullptr;
+    }
     *display = SdlDisplayOf(window, xWindow);
     if (*display == nullptr) {
+        LogSdlRefusal("SDL made a window that is not an X11 window");
         SDL_DestroyWindow(window);
         return nullptr;
     }
