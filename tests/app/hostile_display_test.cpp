@@ -20,7 +20,7 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-const std::string builtProgram = QUIB_BIN_DIR "/quib";
+const std::string builtProgram = std::string(QUIB_BIN_DIR) + "/quib";
 
 // A copy of the program beside five of its six wall pictures: its device
 // start fails, and its boxes open over the full-screen window.

@@ -106,7 +106,7 @@ Window WaitFor(Display* display, Test test, std::chrono::milliseconds limit)
 }  // namespace
 
 SaverProcess::SaverProcess(const std::vector<std::string>& args)
-    : SaverProcess(QUIB_BIN_DIR "/quib", args)
+    : SaverProcess(std::string(QUIB_BIN_DIR) + "/quib", args)
 {}
 
 SaverProcess::SaverProcess(const std::string& program, const std::vector<std::string>& args,

@@ -83,6 +83,19 @@ protected:
         return false;
     }
 
+    // The statistics line's yellow pixels at the top left, once the screen
+    // shows (shown) or no longer shows (hidden) it, or after 10 s.
+    int WaitForStatsLine(bool shown)
+    {
+        auto end = std::chrono::steady_clock::now() + 10s;
+        for (;;) {
+            const int yellow = Count(0, 0, 200, 20, StatsYellow);
+            if ((shown ? yellow > 40 : yellow == 0) || std::chrono::steady_clock::now() >= end)
+                return yellow;
+            std::this_thread::sleep_for(50ms);
+        }
+    }
+
     static bool StatsYellow(Pixel p) { return p.r > 200 && p.g > 200 && p.b < 40; }
 
     Display* display = nullptr;
@@ -115,11 +128,9 @@ TEST_F(SceneRun, ShowsTheRoomAndAnswersKeysButtonsAndPointer)
 
     // S shows the yellow statistics line at the top left, S again hides it.
     Xdotool("key s");
-    std::this_thread::sleep_for(700ms);
-    EXPECT_GT(Count(0, 0, 200, 20, StatsYellow), 40);
+    EXPECT_GT(WaitForStatsLine(true), 40);
     Xdotool("key s");
-    std::this_thread::sleep_for(700ms);
-    EXPECT_EQ(Count(0, 0, 200, 20, StatsYellow), 0);
+    EXPECT_EQ(WaitForStatsLine(false), 0);
     ASSERT_TRUE(saver.Running());
 
     Xdotool("key q");

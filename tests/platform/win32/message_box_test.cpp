@@ -85,7 +85,7 @@ TEST_F(MessageBoxes, ARealDialogIsShownUntilDismissed)
 
 TEST_F(MessageBoxes, WithoutADisplayTheTextGoesToStandardError)
 {
-    const std::string helper = QUIB_BIN_DIR "/win32_helper";
+    std::string helper = std::string(QUIB_BIN_DIR) + "/win32_helper";
     std::string output = Shell("sh -c 'env -u DISPLAY " + helper + " message-box Headless Quib 2>&1'");
     EXPECT_EQ(output, "Quib: Headless\n1\n");
 }

@@ -10,7 +10,7 @@ TEST(System, ModuleFileNameIsTheExecutablesPath)
     char path[4096];
     DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
     ASSERT_GT(length, 0u);
-    EXPECT_EQ(std::string(path), QUIB_BIN_DIR "/win32_tests");
+    EXPECT_EQ(std::string(path), std::string(QUIB_BIN_DIR) + "/win32_tests");
     EXPECT_EQ(std::strlen(path), length);
 
     // A buffer too small is filled, terminated, and its size returned.

@@ -359,7 +359,7 @@ TEST_F(Windows, EmbeddedDrawingWindowWhoseHostIsGoneIsDestroyedWithoutWaiting)
 TEST_F(Windows, FindWindowSeesAnotherProcessesWindowByClass)
 {
     EXPECT_EQ(FindWindowA("Window Owner Class", nullptr), nullptr);
-    const std::string helper = QUIB_BIN_DIR "/win32_helper";
+    std::string helper = std::string(QUIB_BIN_DIR) + "/win32_helper";
     FILE* owner = popen(("timeout 20 " + helper + " window 'Window Owner Class'").c_str(), "r");
     ASSERT_NE(owner, nullptr);
     char line[64] = {};
