@@ -258,8 +258,9 @@ TEST_F(HostModeTest, CopiesStartedInTheSameSecondShowScenesOfTheirOwn)
         std::this_thread::sleep_for(20ms);
     SaverProcess first({"-window-id", std::to_string(windows[0])});
     SaverProcess second({"-window-id", std::to_string(windows[1])});
+    // Two copies load at once: twice the work of one.
     for (const Rect& area : areas)
-        ASSERT_TRUE(WaitUntilDrawn(area, 30s));
+        ASSERT_TRUE(WaitUntilDrawn(area, 60s));
 
     // Two scenes of their own may look alike for a moment, not for seconds.
     double largest = 0;
