@@ -53,6 +53,5 @@ void StopRelativePointer()
 {
     if (!SdlVideoStarted() || !SDL_GetRelativeMouseMode())
         return;
-    SDL_SetRelativeMouseMode(SDL_FALSE);  // SDL's ungrab also drops the clip's grab
-    ReassertCursorClip();
+    SDL_SetRelativeMouseMode(SDL_FALSE);
 }

@@ -13,5 +13,6 @@ BOOL StartRelativePointer(HWND window);
 // The motion since the last reading, in pixels: all of it while relative mode
 // is on, the motion over our windows while it is off.
 void ReadRelativePointer(int* dx, int* dy);
-// Turns relative mode off and takes the cursor clip's grab again where one is held.
+// Turns relative mode off. SDL's ungrab also drops the cursor clip's grab: for
+// the close, or after the clip was released.
 void StopRelativePointer();
