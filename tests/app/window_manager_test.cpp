@@ -235,4 +235,26 @@ TEST_F(WindowManagerTest, FullScreenGivesTheDesktopBackAndTakesItAgainOnReturn)
     }
 }
 
+TEST_F(WindowManagerTest, APointerHeldByAnotherClientIsTakenOnceLetGo)
+{
+    Display* other = XOpenDisplay(screen.Name().c_str());
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(
+        XGrabPointer(other, DefaultRootWindow(other), False, 0, GrabModeAsync, GrabModeAsync, None, None, CurrentTime),
+        GrabSuccess);
+    XSync(other, False);
+
+    SaverProcess saver({"/s"});
+    Window window = WaitForFramedSaverWindow(display, 30000);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return Named(window, "CubeMap: Environment cube-mapping"); }, 20s));
+    ASSERT_TRUE(WaitUntil([&] { return CoversTheScreen(window); }, 20s));
+    XUngrabPointer(other, CurrentTime);
+    XCloseDisplay(other);
+
+    EXPECT_TRUE(WaitUntil([&] { return PointerHeldByAnother(); }, 20s)) << "the saver takes the pointer once free";
+    Xdotool("key q");
+    EXPECT_EQ(saver.WaitForExit(20s), 0);
+}
+
 }  // namespace

@@ -265,6 +265,7 @@ void PumpDisplayEvents()
     PostCloseRequests();
     PumpSdlEvents();
     PumpChildWindowEvents();
+    RetryCursorClip();
     EndQuietSizeMoves();
     pumping = false;
 }
