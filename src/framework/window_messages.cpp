@@ -171,6 +171,12 @@ HRESULT AppShell::OnClientSizeChange()
     HRESULT hr = S_OK;
     if (device != nullptr) {
         hr = ResetDevice();
+        // A window back from the taskbar may ask before the device is ready:
+        // the frame loop resets it once it can be.
+        if (hr == D3DERR_DEVICELOST) {
+            deviceLost = true;
+            hr = S_OK;
+        }
         if (FAILED(hr)) {
             if (hr != D3DERR_OUTOFVIDEOMEMORY)
                 hr = D3DAPPERR_RESETFAILED;

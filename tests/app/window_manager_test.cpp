@@ -117,6 +117,31 @@ protected:
         }
     }
 
+    // A message box of the program, inside the window manager's frame.
+    bool MessageBoxShown(Window parent = 0, int depth = 3)
+    {
+        Window root, parentOfParent;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, parent != 0 ? parent : DefaultRootWindow(display), &root, &parentOfParent, &children,
+                       &count) == 0)
+            return false;
+        bool found = false;
+        for (unsigned int i = 0; i < count && !found; ++i) {
+            XClassHint hint{};
+            if (XGetClassHint(display, children[i], &hint) != 0) {
+                found = hint.res_name != nullptr && std::strcmp(hint.res_name, "message-box") == 0;
+                XFree(hint.res_name);
+                XFree(hint.res_class);
+            }
+            if (!found && depth > 1)
+                found = MessageBoxShown(children[i], depth - 1);
+        }
+        if (children != nullptr)
+            XFree(children);
+        return found;
+    }
+
     // Rows from the first to the last that hold yellow pixels of the
     // statistics line, in the window's top left corner; 0 without any.
     int StatisticsLineHeight(Window window)
@@ -234,6 +259,70 @@ TEST_F(WindowManagerTest, FullScreenGivesTheDesktopBackAndTakesItAgainOnReturn)
             XDestroyWindow(display, other);
         XSync(display, False);
     }
+}
+
+TEST_F(WindowManagerTest, AWindowResizedWhileWindowedComesBackFullScreenFromTheTaskbar)
+{
+    SaverProcess saver({"/s"});
+    Window window = WaitForFramedSaverWindow(display, 30000);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return Named(window, "CubeMap: Environment cube-mapping"); }, 20s));
+    ASSERT_TRUE(WaitUntil([&] { return CoversTheScreen(window); }, 20s));
+
+    Xdotool("key alt+Return");
+    ASSERT_TRUE(WaitUntil([&] { return Property(window, "_NET_FRAME_EXTENTS", XA_CARDINAL, 2) > 0; }, 20s));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            Xdotool("windowsize " + std::to_string(window) + " 500 400");
+            XWindowAttributes attributes = Attributes(window);
+            return attributes.width == 500 && attributes.height == 400;
+        },
+        20s));
+    Xdotool("key alt+Return");
+    ASSERT_TRUE(WaitUntil([&] { return CoversTheScreen(window); }, 20s)) << "full screen again";
+    ASSERT_TRUE(Moves(display, {440, 312, 400, 400}, 20s)) << "the scene goes on full screen";
+
+    // Back from the taskbar, the window's size differs from the device's.
+    Xdotool("windowminimize " + std::to_string(window));
+    ASSERT_TRUE(WaitUntil([&] { return Iconic(window); }, 20s));
+    Xdotool("windowsize " + std::to_string(window) + " 500 400");
+    // Openbox may drop an activation that comes while it still hides the window.
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            if (Iconic(window))
+                Xdotool("windowactivate " + std::to_string(window));
+            return CoversTheScreen(window) && !Iconic(window);
+        },
+        20s))
+        << "full screen after the restore";
+    EXPECT_TRUE(Moves(display, {440, 312, 400, 400}, 20s)) << "the scene goes on";
+    EXPECT_FALSE(MessageBoxShown()) << "no message about the device";
+    ASSERT_TRUE(saver.Running());
+
+    Xdotool("key q");
+    EXPECT_EQ(saver.WaitForExit(20s), 0);
+}
+
+TEST_F(WindowManagerTest, APointerHeldByAnotherClientIsTakenOnceLetGo)
+{
+    Display* other = XOpenDisplay(screen.Name().c_str());
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(
+        XGrabPointer(other, DefaultRootWindow(other), False, 0, GrabModeAsync, GrabModeAsync, None, None, CurrentTime),
+        GrabSuccess);
+    XSync(other, False);
+
+    SaverProcess saver({"/s"});
+    Window window = WaitForFramedSaverWindow(display, 30000);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return Named(window, "CubeMap: Environment cube-mapping"); }, 20s));
+    ASSERT_TRUE(WaitUntil([&] { return CoversTheScreen(window); }, 20s));
+    XUngrabPointer(other, CurrentTime);
+    XCloseDisplay(other);
+
+    EXPECT_TRUE(WaitUntil([&] { return PointerHeldByAnother(); }, 20s)) << "the saver takes the pointer once free";
+    Xdotool("key q");
+    EXPECT_EQ(saver.WaitForExit(20s), 0);
 }
 
 // A session that starts `quib -root` before its window manager: the scene

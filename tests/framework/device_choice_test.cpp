@@ -287,4 +287,41 @@ TEST_F(DeviceStartTest, LostDeviceIsResetBeforeDrawingAgain)
     app.SetPaused(true);
 }
 
+// A window back from the taskbar at another size asks for a reset before the
+// device can take one.
+TEST_F(DeviceStartTest, ASizeChangeWhileTheDeviceIsLostWaitsForTheFrameLoopsReset)
+{
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.lpszClassName = "LostDeviceTestWindow";
+    RegisterClassA(&windowClass);
+    HWND window = CreateWindowExA(0, "LostDeviceTestWindow", "test", WS_POPUP, 0, 0, 500, 400, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(app.StartDevice(), S_OK);
+    ScriptedDevice* device = d3d.lastDevice;
+    app.window = window;
+    app.SetPaused(false);
+
+    device->resetResult = D3DERR_DEVICELOST;
+    EXPECT_EQ(app.OnClientSizeChange(), S_OK);
+    EXPECT_TRUE(boxes.empty()) << "no message: the program goes on";
+    EXPECT_TRUE(app.deviceLost);
+
+    device->resetResult = D3D_OK;
+    device->cooperativeLevel = D3DERR_DEVICENOTRESET;
+    ASSERT_EQ(app.RunFrame(), S_OK);
+    EXPECT_EQ(device->params.BackBufferWidth, 500u) << "the reset takes the new size";
+    device->cooperativeLevel = D3D_OK;
+    Sleep(2);
+    ASSERT_EQ(app.RunFrame(), S_OK);
+    EXPECT_FALSE(app.deviceLost);
+    EXPECT_EQ(device->presents, 1);
+
+    app.SetPaused(true);
+    app.window = nullptr;
+    DestroyWindow(window);
+    UnregisterClassA("LostDeviceTestWindow", nullptr);
+}
+
 }  // namespace

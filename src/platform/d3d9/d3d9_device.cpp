@@ -361,7 +361,7 @@ HRESULT D3D9Device::Reset(D3DPRESENT_PARAMETERS* pPresentationParameters)
     if (!pPresentationParameters || recording)
         return Refuse(D3DERR_INVALIDCALL, __func__, "!pPresentationParameters || recording", LogLevel::Always);
     if (status == Status::Lost && TestCooperativeLevel() == D3DERR_DEVICELOST)
-        return D3DERR_DEVICELOST;
+        return Refuse(D3DERR_DEVICELOST, __func__, "the device is lost until its window is back", LogLevel::Always);
     // Everything in the default pool, and every reference to the device's own
     // surfaces, must be gone first; a refused reset leaves the device waiting for one.
     const bool surfacesHeld =

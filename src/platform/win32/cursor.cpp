@@ -2,6 +2,7 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/win32/cursor_state.h"
 #include "platform/win32/sdl_video.h"
@@ -33,8 +34,13 @@ struct Clip {
     Display* display = nullptr;  // the connection that holds the grab
     Window confineWindow = 0;
     RECT rect{};
+    bool grabbed = false;
+    std::chrono::steady_clock::time_point nextTry{};
 };
 Clip clip;
+// Another client may hold the pointer for a while (a menu, a drag): the grab
+// is tried again this often until it is taken.
+constexpr std::chrono::milliseconds grabRetryPeriod{100};
 
 // The grab is taken on SDL's connection when it has windows: a grab reports
 // pointer events only to the connection holding it, and SDL must keep them.
@@ -48,7 +54,9 @@ bool Grab()
     XErrorTrap trap(clip.display);
     int result = XGrabPointer(clip.display, DefaultRootWindow(clip.display), True, 0, GrabModeAsync, GrabModeAsync,
                               clip.confineWindow, None, CurrentTime);
-    return result == GrabSuccess && !trap.Failed();
+    clip.grabbed = result == GrabSuccess && !trap.Failed();
+    clip.nextTry = std::chrono::steady_clock::now() + grabRetryPeriod;
+    return clip.grabbed;
 }
 
 void ReleaseClip()
@@ -89,6 +97,12 @@ void ApplyCursorVisibility()
 void ReassertCursorClip()
 {
     if (clip.display != nullptr)
+        Grab();
+}
+
+void RetryCursorClip()
+{
+    if (clip.display != nullptr && !clip.grabbed && std::chrono::steady_clock::now() >= clip.nextTry)
         Grab();
 }
 
@@ -201,10 +215,8 @@ BOOL ClipCursor(const RECT* rect)
         }
     }
     clip.rect = {rect->left, rect->top, rect->left + width, rect->top + height};
-    if (!Grab()) {
-        ReleaseClip();
-        return FALSE;
-    }
+    // A pointer held by another client is taken later, by RetryCursorClip.
+    Grab();
     return TRUE;
 }
 

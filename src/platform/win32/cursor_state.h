@@ -5,6 +5,8 @@
 void ApplyCursorVisibility();
 // SDL may drop the pointer grab when focus moves; takes it again while clipped.
 void ReassertCursorClip();
+// While clipped, takes the grab that another client held when it was asked for.
+void RetryCursorClip();
 
 // While it lives, a dialog of another X client can be used: the cursor clip's
 // grab is dropped and the pointer shown. Afterwards the grab is taken again,

@@ -269,6 +269,7 @@ void PumpDisplayEvents()
     PostCloseRequests();
     PumpSdlEvents();
     PumpChildWindowEvents();
+    RetryCursorClip();
     EndQuietSizeMoves();
     pumping = false;
 }

@@ -478,7 +478,10 @@ TEST_F(DeviceTest, ResetBeforeTheDeviceCanBeResetReportsTheLoss)
 {
     D3D9TestForceDeviceLoss(device);
     D3DPRESENT_PARAMETERS params = WindowedParameters(window, {kSize, kSize});
+    // A refused reset is written even without the debug log.
+    testing::internal::CaptureStderr();
     EXPECT_EQ(device->Reset(&params), D3DERR_DEVICELOST);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Reset refused"), std::string::npos);
     EXPECT_EQ(device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
     EXPECT_EQ(device->Reset(&params), D3D_OK);
 }
