@@ -6,7 +6,10 @@
 #include "platform/gdi/wingdi.h"
 #include "scene/scene_state.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -43,6 +46,23 @@ void PaintLoadingMessage(HWND window)
         DeleteObject(font);
     }
     ReleaseDC(window, dc);
+}
+
+// What HandleMessage ends the screensaver on: a key other than S or a
+// modifier, Alt+X, the wheel, or a request to close.
+bool EndsTheSaver(const MSG& msg)
+{
+    switch (msg.message) {
+    case WM_KEYDOWN:
+        return msg.wParam != statsKey && !IsModifierKey(msg.wParam);
+    case WM_SYSKEYDOWN:
+        return msg.wParam == 'X';
+    case WM_MOUSEWHEEL:
+    case WM_CLOSE:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void SetButtonFlags(int32_t& down, int32_t& spread, int32_t& unfold, int32_t value)
@@ -89,6 +109,29 @@ LRESULT SaverApp::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         break;
     }
     return AppShell::HandleMessage(hwnd, message, wParam, lParam);
+}
+
+void SaverApp::ListenWhileLoading()
+{
+    // Only what may end the saver is looked at; a paint, for one, stays
+    // queued until the window is painted.
+    MSG msg{};
+    bool ends = PeekMessageA(&msg, nullptr, WM_CLOSE, WM_CLOSE, PM_NOREMOVE) ||
+                PeekMessageA(&msg, nullptr, WM_MOUSEWHEEL, WM_MOUSEWHEEL, PM_NOREMOVE);
+    std::vector<MSG> keys;
+    while (!ends && PeekMessageA(&msg, nullptr, WM_KEYDOWN, WM_SYSKEYUP, PM_REMOVE)) {
+        keys.push_back(msg);
+        ends = EndsTheSaver(msg);
+    }
+    if (ends) {
+        // Nothing is drawn or moved yet that the close would put back: the
+        // display drops the window, the grab and the hidden pointer with us.
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
+    // S and modifiers wait for the loop, in their order.
+    for (const MSG& key : keys)
+        PostMessageA(key.hwnd, key.message, key.wParam, key.lParam);
 }
 
 void SaverApp::SetPaused(bool pause)
