@@ -32,8 +32,9 @@ public:
     // Keys, wheel and buttons (saver_app_input.cpp).
     LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
     void SetPaused(bool pause) override;
-    // Called while the pictures load: input waits in the queue, and what would
-    // end the screensaver ends it at once.
+    // Called while the pictures load in run mode: input waits in the queue,
+    // and what would end the screensaver (a close signal included) ends it at
+    // once, the pointer put back.
     static void ListenWhileLoading();
 
     // Frees every device's state record, then the manager itself.

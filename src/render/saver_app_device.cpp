@@ -10,6 +10,8 @@
 #include "scene/device_resources.h"
 #include "scene/scene_state.h"
 
+#include <optional>
+
 HRESULT SaverApp::CheckDeviceCaps(D3DCAPS9*, DWORD, D3DFORMAT)
 {
     return S_OK;
@@ -27,10 +29,13 @@ HRESULT SaverApp::CreateDeviceObjects()
         return E_FAIL;
     {
         // Large pictures take seconds to read, with no message loop to take a
-        // close request; nothing is on the screen yet that a close would undo.
-        CloseSignalsEndAtOnce signalsEndTheLoad;
-        // In host mode the host ends it; no input of ours to hear.
-        SetPictureLoadListener(hosted ? nullptr : ListenWhileLoading);
+        // request meanwhile: run mode listens while they decode; in host mode,
+        // where the host ends it, a close signal ends it as the signal would.
+        std::optional<CloseSignalsEndAtOnce> signalsEndTheLoad;
+        if (hosted)
+            signalsEndTheLoad.emplace();
+        else
+            SetPictureLoadListener(ListenWhileLoading);
         const HRESULT loaded = LoadWallTextures(device, WallPictureFoldersOf(prefix), wallTextures);
         SetPictureLoadListener(nullptr);
         if (FAILED(loaded))

@@ -70,11 +70,26 @@ void SetButtonFlags(int32_t& down, int32_t& spread, int32_t& unfold, int32_t val
     down = spread = unfold = value;
 }
 
+// True while the listener pumps: a close sent straight to the window then
+// must not run the close sequence in the middle of the device's start.
+bool listening = false;
+
+// Of what the close sequence undoes only the pointer's place matters yet; the
+// display drops the window, the grab and the hidden pointer with us.
+[[noreturn]] void EndWhileLoading()
+{
+    SetCursorPos(savedCursorPos.x, savedCursorPos.y);
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
 }  // namespace
 
 LRESULT SaverApp::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     SceneState& scene = sceneState;
+    if (listening && message == WM_CLOSE)
+        EndWhileLoading();
     if (loading) {
         if (message == WM_PAINT || message == WM_KEYDOWN)
             PaintLoadingMessage(hwnd);
@@ -115,6 +130,7 @@ void SaverApp::ListenWhileLoading()
 {
     // Only what may end the saver is looked at; a paint, for one, stays
     // queued until the window is painted.
+    listening = true;
     MSG msg{};
     bool ends = PeekMessageA(&msg, nullptr, WM_CLOSE, WM_CLOSE, PM_NOREMOVE) ||
                 PeekMessageA(&msg, nullptr, WM_MOUSEWHEEL, WM_MOUSEWHEEL, PM_NOREMOVE);
@@ -123,12 +139,9 @@ void SaverApp::ListenWhileLoading()
         keys.push_back(msg);
         ends = EndsTheSaver(msg);
     }
-    if (ends) {
-        // Nothing is drawn or moved yet that the close would put back: the
-        // display drops the window, the grab and the hidden pointer with us.
-        std::fflush(nullptr);
-        std::_Exit(0);
-    }
+    listening = false;
+    if (ends)
+        EndWhileLoading();
     // S and modifiers wait for the loop, in their order.
     for (const MSG& key : keys)
         PostMessageA(key.hwnd, key.message, key.wParam, key.lParam);

@@ -162,19 +162,26 @@ TEST_F(LargePictures, AKeyOrACloseSignalEndsTheProgramWhileTheyLoad)
     const struct {
         const char* name;
         int signal;  // else Escape
-        int status;
-    } cases[] = {{"Escape", 0, 0}, {"SIGTERM", SIGTERM, 128 + SIGTERM}};
+    } cases[] = {{"Escape", 0}, {"SIGTERM", SIGTERM}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        Xdotool("mousemove 321 123");
         SaverProcess saver(std::string(QUIB_BIN_DIR) + "/quib", {"/s"}, {"XDG_CONFIG_HOME=" + config.string()});
         ASSERT_NE(WaitForSaverWindow(display, 20s), 0u);
+        Xdotool("mousemove 700 500");
         std::this_thread::sleep_for(1s);
         if (c.signal != 0)
             saver.Signal(c.signal);
         else
             Xdotool("key Escape");
         // The six take tens of seconds; heard, the request ends it in well under one.
-        EXPECT_EQ(saver.WaitForExit(8s), c.status);
+        EXPECT_EQ(saver.WaitForExit(8s), 0);
+        Window root, child;
+        int x = 0, y = 0, wx, wy;
+        unsigned int mask;
+        XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &wx, &wy, &mask);
+        EXPECT_EQ(x, 321) << "the pointer goes back where it was";
+        EXPECT_EQ(y, 123);
     }
 }
 
