@@ -2,6 +2,7 @@
 // joined by single spaces, as a Windows host passes it after the program name.
 // --help and --version are answered first, and a screensaver host's switches
 // start host mode; every other command line reaches the saver's own dispatch.
+#include "framework/error_messages.h"
 #include "platform/win32/loaded_libraries.h"
 #include "platform/win32/windows.h"
 #include "render/saver_app.h"
@@ -14,7 +15,9 @@
 #include "shell/monitor_blanks.h"
 #include "shell/startup.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <malloc.h>
 #include <string>
 #include <vector>
@@ -38,6 +41,22 @@ int RunSaverModes(HINSTANCE instance)
         app.RunLoop();
     }
     return hr == startupNoXDisplay ? noXDisplayStatus : 0;
+}
+
+// An allocation that failed where nothing could answer it (the graphics
+// driver's shader compiler throws through our calls): the out-of-memory
+// message, and the status of the mode, rather than an abort.
+int EndOutOfMemory(bool hosted)
+{
+    std::fputs("quib: out of memory: an allocation failed in the graphics driver or the program\n", stderr);
+    if (!fatalShown) {
+        fatalShown = true;
+        char text[errorTextSize];
+        ComposeErrorText(E_OUTOFMEMORY, ErrorKind::Fatal, text);
+        // In host mode the box's text goes to stderr.
+        MessageBoxA(nullptr, text, "Quib", MB_ICONERROR | MB_OK);
+    }
+    return hosted ? 1 : 0;
 }
 
 }  // namespace
@@ -66,7 +85,13 @@ int main(int argc, char** argv)
     RegisterBuiltInResources();
     SetSceneMessageHandler(ShowSceneMessageBox);
     HINSTANCE instance = GetModuleHandleA(nullptr);
-    int exitCode = host.hosted ? RunHostMode(host, instance) : RunSaverModes(instance);
+    int exitCode = 0;
+    try {
+        exitCode = host.hosted ? RunHostMode(host, instance) : RunSaverModes(instance);
+    } catch (const std::bad_alloc&) {
+        // Nothing of the scene is used again: the process ends here.
+        std::_Exit(EndOutOfMemory(host.hosted));
+    }
     SetSceneMessageHandler(nullptr);
     KeepLoadedLibrariesMapped();
     return exitCode;

@@ -33,6 +33,10 @@ public:
     // Keys, wheel and buttons (saver_app_input.cpp).
     LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
     void SetPaused(bool pause) override;
+    // Called while the pictures load in run mode: input waits in the queue,
+    // and what would end the screensaver (a close signal included) ends it at
+    // once, the pointer put back.
+    static void ListenWhileLoading();
 
     // The seed of the scene's random numbers: the time in seconds.
     virtual uint32_t SceneSeed() const;

@@ -3,10 +3,14 @@
 // AcquireVolatileObjects; each release tolerates what was never made.
 #include "render/saver_app.h"
 
+#include "platform/d3dx9/picture_load_listener.h"
+#include "platform/win32/close_signals.h"
 #include "render/environment_map.h"
 #include "resources/effect_text.h"
 #include "scene/device_resources.h"
 #include "scene/scene_state.h"
+
+#include <optional>
 
 HRESULT SaverApp::CheckDeviceCaps(D3DCAPS9*, DWORD, D3DFORMAT)
 {
@@ -19,9 +23,22 @@ HRESULT SaverApp::CreateDeviceObjects()
     if (FAILED(hr = D3DXCreateSphere(device, 0.6f, 36, 18, &sphereMesh, nullptr)))
         return hr;
     std::string prefix;
-    if (FAILED(ProgramFolderPrefix(&prefix)) ||
-        FAILED(LoadWallTextures(device, WallPictureFoldersOf(prefix), wallTextures)))
+    if (FAILED(ProgramFolderPrefix(&prefix)))
         return E_FAIL;
+    {
+        // Large pictures take seconds to read, with no message loop to take a
+        // request meanwhile: run mode listens while they decode; in host mode,
+        // where the host ends it, a close signal ends it as the signal would.
+        std::optional<CloseSignalsEndAtOnce> signalsEndTheLoad;
+        if (hosted)
+            signalsEndTheLoad.emplace();
+        else
+            SetPictureLoadListener(ListenWhileLoading);
+        const HRESULT loaded = LoadWallTextures(device, WallPictureFoldersOf(prefix), wallTextures);
+        SetPictureLoadListener(nullptr);
+        if (FAILED(loaded))
+            return E_FAIL;
+    }
     if (FAILED(D3DXCreateEffect(device, effectText, effectTextLength, nullptr, nullptr, 0, nullptr, &effect, nullptr)))
         return E_FAIL;
     return S_OK;

@@ -6,7 +6,10 @@
 #include "platform/gdi/wingdi.h"
 #include "scene/scene_state.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -45,9 +48,39 @@ void PaintLoadingMessage(HWND window)
     ReleaseDC(window, dc);
 }
 
+// What HandleMessage ends the screensaver on: a key other than S or a
+// modifier, Alt+X, the wheel, or a request to close.
+bool EndsTheSaver(const MSG& msg)
+{
+    switch (msg.message) {
+    case WM_KEYDOWN:
+        return msg.wParam != statsKey && !IsModifierKey(msg.wParam);
+    case WM_SYSKEYDOWN:
+        return msg.wParam == 'X';
+    case WM_MOUSEWHEEL:
+    case WM_CLOSE:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void SetButtonFlags(int32_t& down, int32_t& spread, int32_t& unfold, int32_t value)
 {
     down = spread = unfold = value;
+}
+
+// True while the listener pumps: a close sent straight to the window then
+// must not run the close sequence in the middle of the device's start.
+bool listening = false;
+
+// Of what the close sequence undoes only the pointer's place matters yet; the
+// display drops the window, the grab and the hidden pointer with us.
+[[noreturn]] void EndWhileLoading()
+{
+    SetCursorPos(savedCursorPos.x, savedCursorPos.y);
+    std::fflush(nullptr);
+    std::_Exit(0);
 }
 
 }  // namespace
@@ -55,6 +88,8 @@ void SetButtonFlags(int32_t& down, int32_t& spread, int32_t& unfold, int32_t val
 LRESULT SaverApp::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     SceneState& scene = sceneState;
+    if (listening && message == WM_CLOSE)
+        EndWhileLoading();
     if (loading) {
         if (message == WM_PAINT || message == WM_KEYDOWN)
             PaintLoadingMessage(hwnd);
@@ -89,6 +124,27 @@ LRESULT SaverApp::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         break;
     }
     return AppShell::HandleMessage(hwnd, message, wParam, lParam);
+}
+
+void SaverApp::ListenWhileLoading()
+{
+    // Only what may end the saver is looked at; a paint, for one, stays
+    // queued until the window is painted.
+    listening = true;
+    MSG msg{};
+    bool ends = PeekMessageA(&msg, nullptr, WM_CLOSE, WM_CLOSE, PM_NOREMOVE) ||
+                PeekMessageA(&msg, nullptr, WM_MOUSEWHEEL, WM_MOUSEWHEEL, PM_NOREMOVE);
+    std::vector<MSG> keys;
+    while (!ends && PeekMessageA(&msg, nullptr, WM_KEYDOWN, WM_SYSKEYUP, PM_REMOVE)) {
+        keys.push_back(msg);
+        ends = EndsTheSaver(msg);
+    }
+    listening = false;
+    if (ends)
+        EndWhileLoading();
+    // S and modifiers wait for the loop, in their order.
+    for (const MSG& key : keys)
+        PostMessageA(key.hwnd, key.message, key.wParam, key.lParam);
 }
 
 void SaverApp::SetPaused(bool pause)

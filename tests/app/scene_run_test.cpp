@@ -2,8 +2,11 @@
 // looked at through screenshots and driven with xdotool.
 #include "saver_process.h"
 
+#include "platform/d3dx9/png_files.h"
+
 #include <X11/Xutil.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -144,6 +147,53 @@ TEST_F(SceneRun, EndsOnATurnOfTheWheel)
     ASSERT_TRUE(WaitForScene());
     Xdotool("click 5");
     EXPECT_EQ(saver.WaitForExit(20s), 0);
+}
+
+// Six pictures as large as the program takes, which take many seconds to read.
+class LargePictures : public SceneRun {
+protected:
+    static void SetUpTestSuite()
+    {
+        char pattern[] = "/tmp/quib-large-XXXXXX";
+        config = mkdtemp(pattern);
+        fs::create_directories(config / "quib");
+        const std::vector<unsigned char> png =
+            EncodePng(6400, 6400, [](unsigned x, unsigned y) { return (x / 64 + y / 64) % 2 ? 0x3060C0u : 0xC0A040u; });
+        for (const char* name : {"kita", "minami", "higashi", "nishi", "yuka", "tenjo"})
+            std::ofstream(config / "quib" / (std::string(name) + ".png"), std::ios::binary)
+                .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    }
+    static void TearDownTestSuite() { fs::remove_all(config); }
+    static fs::path config;
+};
+fs::path LargePictures::config;
+
+TEST_F(LargePictures, AKeyOrACloseSignalEndsTheProgramWhileTheyLoad)
+{
+    const struct {
+        const char* name;
+        int signal;  // else Escape
+    } cases[] = {{"Escape", 0}, {"SIGTERM", SIGTERM}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Xdotool("mousemove 321 123");
+        SaverProcess saver(std::string(QUIB_BIN_DIR) + "/quib", {"/s"}, {"XDG_CONFIG_HOME=" + config.string()});
+        ASSERT_NE(WaitForSaverWindow(display, 20s), 0u);
+        Xdotool("mousemove 700 500");
+        std::this_thread::sleep_for(1s);
+        if (c.signal != 0)
+            saver.Signal(c.signal);
+        else
+            Xdotool("key Escape");
+        // The six take tens of seconds; heard, the request ends it in well under one.
+        EXPECT_EQ(saver.WaitForExit(8s), 0);
+        Window root, child;
+        int x = 0, y = 0, wx, wy;
+        unsigned int mask;
+        XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &wx, &wy, &mask);
+        EXPECT_EQ(x, 321) << "the pointer goes back where it was";
+        EXPECT_EQ(y, 123);
+    }
 }
 
 // A copy of the program beside its pictures, one of them spoiled.

@@ -2,12 +2,17 @@
 // texture with every mip level down to 1 x 1.
 #include <algorithm>
 #include <bit>
+#include <chrono>
+#include <future>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/d3d9/d3d9_texture.h"
 #include "platform/d3dx9/d3dx9.h"
+#include "platform/d3dx9/picture_load_listener.h"
 #include "platform/d3dx9/picture_reader.h"
 #include "platform/win32/debug_log.h"
 
@@ -68,6 +73,34 @@ Image Resample(const Picture& source, UINT width, UINT height)
 
 }  // namespace
 
+namespace {
+
+PictureLoadListener loadListener = nullptr;
+
+PictureReport ReadListening(const char* path, unsigned maxSide, Picture* picture)
+{
+    if (loadListener == nullptr)
+        return ReadPictureFile(path, maxSide, picture);
+    std::packaged_task<PictureReport()> read([=] { return ReadPictureFile(path, maxSide, picture); });
+    std::future<PictureReport> report = read.get_future();
+    try {
+        std::thread decoder([&read] { read(); });
+        while (report.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+            loadListener();
+        decoder.join();
+    } catch (const std::system_error&) {
+        read();  // no thread to spare: decoded here, unheard
+    }
+    return report.get();
+}
+
+}  // namespace
+
+void SetPictureLoadListener(PictureLoadListener listener)
+{
+    loadListener = listener;
+}
+
 HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice9* device, LPCSTR path, IDirect3DTexture9** texture)
 {
     if (texture != nullptr) {
@@ -85,7 +118,7 @@ HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice9* device, LPCSTR path, IDirec
             std::min({maxSide, static_cast<UINT>(caps.MaxTextureWidth), static_cast<UINT>(caps.MaxTextureHeight)}));
     }
     Picture picture;
-    const PictureReport report = ReadPictureFile(path, maxSide, &picture);
+    const PictureReport report = ReadListening(path, maxSide, &picture);
     if (report.fault != PictureFault::None) {
         // The caller only learns that the load failed; the user learns why,
         // once, however often the same file is tried.

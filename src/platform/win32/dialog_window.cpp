@@ -5,7 +5,7 @@
 
 #include <chrono>
 #include <cstring>
-#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -60,10 +60,15 @@ DialogWindowFixer::DialogWindowFixer(std::string title) : caption(std::move(titl
     watcherDisplay = display;
     forwardErrors = XSetErrorHandler(IgnoreWatcherErrors);
     previousHandler = forwardErrors;
-    try {
-        watcher = std::thread([this] { Watch(); });
-    } catch (const std::system_error&) {
-        // No thread to spare (memory is short): the box keeps SDL's own title.
+    // A small stack: the watcher only waits on the display, and with memory
+    // short (when boxes are most likely) a default 8 MB one may not be had.
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 256 << 10);
+    const int failed = pthread_create(&watcher, &attributes, Watch, this);
+    pthread_attr_destroy(&attributes);
+    if (failed != 0) {
+        // No thread to spare: the box keeps SDL's own title.
         XSetErrorHandler(previousHandler);
         watcherDisplay = nullptr;
         XCloseDisplay(display);
@@ -76,26 +81,28 @@ DialogWindowFixer::~DialogWindowFixer()
     if (display == nullptr)
         return;
     stop = true;
-    watcher.join();
+    pthread_join(watcher, nullptr);
     XSetErrorHandler(previousHandler);
     watcherDisplay = nullptr;
     XCloseDisplay(display);
 }
 
-void DialogWindowFixer::Watch()
+void* DialogWindowFixer::Watch(void* fixer)
 {
+    auto& self = *static_cast<DialogWindowFixer*>(fixer);
     auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!stop && std::chrono::steady_clock::now() < giveUp) {
-        while (XPending(display) > 0) {
+    while (!self.stop && std::chrono::steady_clock::now() < giveUp) {
+        while (XPending(self.display) > 0) {
             XEvent event;
-            XNextEvent(display, &event);
+            XNextEvent(self.display, &event);
             if (event.type != MapNotify)
                 continue;
-            if (NamedDialog(display, event.xmap.window, caption)) {
-                Adopt(display, event.xmap.window, caption);
-                return;
+            if (NamedDialog(self.display, event.xmap.window, self.caption)) {
+                Adopt(self.display, event.xmap.window, self.caption);
+                return nullptr;
             }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    return nullptr;
 }

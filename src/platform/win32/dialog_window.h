@@ -7,7 +7,8 @@
 
 #include <atomic>
 #include <string>
-#include <thread>
+
+#include <pthread.h>
 
 #include <X11/Xlib.h>
 
@@ -20,11 +21,11 @@ public:
     DialogWindowFixer& operator=(const DialogWindowFixer&) = delete;
 
 private:
-    void Watch();
+    static void* Watch(void* fixer);
 
     std::string caption;
     Display* display = nullptr;
     std::atomic<bool> stop{false};
-    std::thread watcher;
+    pthread_t watcher{};
     int (*previousHandler)(Display*, XErrorEvent*) = nullptr;
 };

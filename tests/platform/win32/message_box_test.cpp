@@ -1,5 +1,12 @@
 #include "win32_test_support.h"
 
+#include <csignal>
+#include <fstream>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace win32_test;
 
 namespace {
@@ -81,6 +88,38 @@ TEST_F(MessageBoxes, ARealDialogIsShownUntilDismissed)
     pclose(dismisser);
     EXPECT_GT(std::strtoul(line, nullptr, 10), 0u) << "the dialog is a visible X window with the caption as title";
     EXPECT_LT(shownFor, std::chrono::seconds(9)) << "dismissed by the key, not by the time limit";
+}
+
+// With memory short the box still gets its findable title and the focus: the
+// watcher that gives them must not need a default 8 MB stack.
+TEST_F(MessageBoxes, WithLittleMemoryLeftTheDialogIsStillFoundAndDismissed)
+{
+    FILE* dismisser = popen(
+        "timeout 10 sh -c 'id=$(xdotool search --sync --onlyvisible --name \"^タイトル$\" | head -1); "
+        "echo $id; xdotool key --window $id Return'",
+        "r");
+    ASSERT_NE(dismisser, nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t limit = static_cast<rlim_t>(pages) * 4096 + (6 << 20);
+        const rlimit address{limit, limit};
+        setrlimit(RLIMIT_AS, &address);
+        _exit(MessageBoxA(nullptr, rateCp932, titleCp932, MB_OK) == IDOK ? 0 : 1);
+    }
+    char line[64] = {};
+    const bool answered = fgets(line, sizeof line, dismisser) != nullptr;
+    pclose(dismisser);
+    int status = -1;
+    for (int i = 0; i < 100 && waitpid(child, &status, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (waitpid(child, &status, WNOHANG) == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    EXPECT_TRUE(answered && std::strtoul(line, nullptr, 10) > 0u) << "the dialog is found by its title";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "and closed by the key";
 }
 
 TEST_F(MessageBoxes, WithoutADisplayTheTextGoesToStandardError)
