@@ -10,6 +10,7 @@
 #include "shell/command_line.h"
 #include "shell/host_mode.h"
 #include "shell/information_switches.h"
+#include "shell/layer_shell_mode.h"
 #include "shell/monitor_blanks.h"
 #include "shell/startup.h"
 
@@ -61,7 +62,9 @@ int main(int argc, char** argv)
     SetSceneMessageHandler(ShowSceneMessageBox);
     HINSTANCE instance = GetModuleHandleA(nullptr);
     const HostRequest host = ReadHostRequest(args, std::getenv("XSCREENSAVER_WINDOW"));
-    int exitCode = host.hosted ? RunHostMode(host, instance) : RunSaverModes(instance);
+    int exitCode = host.layerShell ? RunLayerShellMode(host, instance)
+                   : host.hosted   ? RunHostMode(host, instance)
+                                   : RunSaverModes(instance);
     SetSceneMessageHandler(nullptr);
     KeepLoadedLibrariesMapped();
     return exitCode;

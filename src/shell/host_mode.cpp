@@ -1,61 +1,13 @@
 #include "shell/host_mode.h"
 
-#include "render/headless_frame.h"
-#include "render/saver_app.h"
-#include "scene/scene_state.h"
-#include "shell/frame_pacer.h"
+#include "shell/hosted_saver_app.h"
 
-#include <chrono>
 #include <cstdio>
-#include <thread>
 
 namespace {
 
 // Not the run-mode class: a hosted copy must not count for the single-instance rule.
 constexpr char hostedWindowClassName[] = "Quib HostedWindowClass";
-
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point time)
-{
-    return std::chrono::duration<double>(time.time_since_epoch()).count();
-}
-
-class HostedSaverApp final : public SaverApp {
-public:
-    explicit HostedSaverApp(bool fpsRequested) : showFps(fpsRequested)
-    {
-        hosted = true;
-        startFullScreen = false;
-        // The pointer belongs to the host: the scene sees it resting.
-        SetPointerInput(nullptr);
-    }
-
-    HRESULT InitSceneOnce() override
-    {
-        HRESULT hr = SaverApp::InitSceneOnce();
-        if (showFps)
-            sceneState.showStats = 1;
-        return hr;
-    }
-
-    // Waits for the frame's turn, then runs the steps that are due: all but
-    // the last as headless frames, the last as this frame's step, so that the
-    // sequence is the same as one step per frame.
-    HRESULT StepFrame() override
-    {
-        std::this_thread::sleep_until(Clock::time_point(
-            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(pacer.NextFrameAt()))));
-        int steps = pacer.StartFrame(Seconds(Clock::now()));
-        for (int i = 1; i < steps; ++i)
-            RunHeadlessFrame(sceneState);
-        return SaverApp::StepFrame();
-    }
-
-private:
-    bool showFps;
-    FramePacer pacer;
-};
 
 void Complain(const char* text)
 {
@@ -98,7 +50,7 @@ int RunHostMode(const HostRequest& request, HINSTANCE instance)
         return 1;
     }
 
-    HostedSaverApp app(request.showFps);
+    HostedSaverApp app(request.showFps, HostedSaverApp::Input::None);
     app.window = CreateHostedWindow(host, instance);
     if (app.window == nullptr) {
         Complain("cannot draw into the host window");

@@ -20,6 +20,10 @@ constexpr char usage[] =
     "  The host ends Quib with SIGTERM; Quib reads no keyboard or mouse.\n"
     "  -fps            show the frame rate line all the time\n"
     "\n"
+    "On a Wayland desktop with the layer shell (sway, Hyprland, river, labwc, KDE):\n"
+    "  --layer-shell   cover every output; input as in /s, SIGTERM ends it\n"
+    "  --pidfile FILE  write Quib's process id to FILE while it runs\n"
+    "\n"
     "  -h, --help      show this text\n"
     "  --version       show the version\n";
 
