@@ -257,6 +257,11 @@ void OnSeatCapabilities(uint32_t capabilities)
     }
 }
 
+void ForgetSeatInput()
+{
+    input = SeatInput{};
+}
+
 void CoverWaylandOutput(uint32_t outputName)
 {
     coveredOutput = outputName;

@@ -59,6 +59,7 @@ const wl_registry_listener registryListener{OnGlobal, OnGlobalRemove};
 
 void Forget()
 {
+    ForgetSeatInput();
     globals = WaylandGlobals{};
     registry = nullptr;
     display = nullptr;

@@ -24,3 +24,5 @@ struct WaylandGlobals {
 WaylandGlobals& CurrentWaylandGlobals();
 // Called when the seat's capabilities are known or change.
 void OnSeatCapabilities(uint32_t capabilities);
+// The keyboard and pointer of a connection that is dropped.
+void ForgetSeatInput();
