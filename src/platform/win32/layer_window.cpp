@@ -361,6 +361,9 @@ void PrepareLayerCommit(HWND window)
 bool WaitUntilLayerFrameShown(HWND window, Clock::time_point deadline)
 {
     for (;;) {
+        // EGL reads from the same connection: what it read for us waits in the queue, not on the socket.
+        if (!DispatchWaylandEvents())
+            return true;
         WindowRecord* record = FindWindowRecord(window);
         if (record == nullptr || record->layer == nullptr || record->layer->frame == nullptr)
             return true;
@@ -372,7 +375,5 @@ bool WaitUntilLayerFrameShown(HWND window, Clock::time_point deadline)
         pollfd source{WaylandDescriptor(), POLLIN, 0};
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1;
         poll(&source, 1, static_cast<int>(left));
-        if (!DispatchWaylandEvents())
-            return true;
     }
 }
