@@ -61,7 +61,8 @@ protected:
                 return first.width > 0 && first.ShareOfColour(background[0], background[1], background[2]) < 0.2 &&
                        second.ShareDifferentFrom(first) > 0.05;
             },
-            60s);
+            // A sanitizer build on a busy machine takes its time to start.
+            120s);
     }
 
     bool ShowsBackground(const std::string& output)
