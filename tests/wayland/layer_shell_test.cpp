@@ -56,7 +56,8 @@ protected:
         return Eventually(
             [&] {
                 Screenshot first = TakeScreenshot(*sway, output);
-                std::this_thread::sleep_for(500ms);
+                // Long enough for a new frame from a sanitizer build on a busy machine.
+                std::this_thread::sleep_for(1500ms);
                 Screenshot second = TakeScreenshot(*sway, output);
                 return first.width > 0 && first.ShareOfColour(background[0], background[1], background[2]) < 0.2 &&
                        second.ShareDifferentFrom(first) > 0.05;
