@@ -12,6 +12,7 @@
 #include "shell/display_check.h"
 #include "shell/host_mode.h"
 #include "shell/information_switches.h"
+#include "shell/layer_shell_mode.h"
 #include "shell/monitor_blanks.h"
 #include "shell/startup.h"
 
@@ -67,7 +68,7 @@ int main(int argc, char** argv)
     if (std::optional<int> answered = AnswerInformationSwitch(args, stdout, stderr))
         return *answered;
     const HostRequest host = ReadHostRequest(args, std::getenv("XSCREENSAVER_WINDOW"));
-    if (std::optional<int> refused = CheckArguments(args, host.hosted, stderr))
+    if (std::optional<int> refused = CheckArguments(args, host.hosted || host.layerShell, stderr))
         return *refused;
     // Mesa's software rasteriser frees and allocates frame-sized buffers every
     // frame. With glibc's defaults they come from fresh mappings, or the heap
@@ -87,10 +88,12 @@ int main(int argc, char** argv)
     HINSTANCE instance = GetModuleHandleA(nullptr);
     int exitCode = 0;
     try {
-        exitCode = host.hosted ? RunHostMode(host, instance) : RunSaverModes(instance);
+        exitCode = host.layerShell ? RunLayerShellMode(host, instance)
+                   : host.hosted   ? RunHostMode(host, instance)
+                                   : RunSaverModes(instance);
     } catch (const std::bad_alloc&) {
         // Nothing of the scene is used again: the process ends here.
-        std::_Exit(EndOutOfMemory(host.hosted));
+        std::_Exit(EndOutOfMemory(host.hosted || host.layerShell));
     }
     SetSceneMessageHandler(nullptr);
     KeepLoadedLibrariesMapped();

@@ -73,6 +73,14 @@ HostRequest ReadHostRequest(const std::vector<std::string>& args, const char* xs
     } else if (hasEnvironment && !NamesSaverMode(Joined(args).c_str())) {
         request = ForWindowText("XSCREENSAVER_WINDOW", xscreensaverWindow);
     }
-    request.showFps = request.hosted && Has(args, "-fps");
+    if (!request.hosted && Has(args, "-layer-shell"))
+        request.layerShell = true;
+    request.showFps = (request.hosted || request.layerShell) && Has(args, "-fps");
+    if (auto pidSwitch = Find(args, "-pidfile"); pidSwitch != args.end()) {
+        if (std::next(pidSwitch) == args.end() || std::next(pidSwitch)->empty())
+            request.error = "--pidfile needs a file name";
+        else
+            request.pidFile = *std::next(pidSwitch);
+    }
     return request;
 }

@@ -25,15 +25,21 @@ constexpr char usage[] =
     "  The host ends Quib with SIGTERM; Quib reads no keyboard or mouse.\n"
     "  -fps            show the frame rate line all the time\n"
     "\n"
+    "On a Wayland desktop with the layer shell (sway, Hyprland, river, labwc, KDE):\n"
+    "  --layer-shell   cover every output; input as in /s, SIGTERM ends it\n"
+    "  --pidfile FILE  write Quib's process id to FILE while it runs\n"
+    "\n"
     "  -h, --help      show this text\n"
     "  --version       show the version\n";
 
 constexpr char usageLine[] =
-    "Usage: quib [/s | /p WINDOW | /c | /a] | [-root | -window-id ID] [-fps] | --help | --version\n";
+    "Usage: quib [/s | /p WINDOW | /c | /a] | [-root | -window-id ID] [-fps] | --layer-shell [--pidfile FILE]\n"
+    "       | --help | --version\n";
 
 // Ours, with two dashes: the information switches and host mode's switches as
-// xscreensaver writes them.
-constexpr const char* longOptions[] = {"--help", "--version", "--root", "--window-id", "--fps"};
+// xscreensaver writes them, and the Wayland mode's.
+constexpr const char* longOptions[] = {"--help", "--version",     "--root",   "--window-id",
+                                       "--fps",  "--layer-shell", "--pidfile"};
 
 bool IsLongOption(const std::string& arg)
 {

@@ -84,4 +84,35 @@ TEST(HostRequestTest, WindowIdsAreDecimalOrHex)
     }
 }
 
+TEST(HostRequestTest, LayerShellAndItsPidFile)
+{
+    struct LayerCase {
+        std::vector<std::string> args;
+        bool layerShell;
+        const char* pidFile;
+        bool showFps;
+        bool error;
+    };
+    const LayerCase cases[] = {
+        {{"--layer-shell"}, true, "", false, false},
+        {{"-layer-shell", "-fps"}, true, "", true, false},
+        {{"--layer-shell", "--pidfile", "/run/user/1000/quib.pid"}, true, "/run/user/1000/quib.pid", false, false},
+        {{"--pidfile", "q.pid", "--layer-shell"}, true, "q.pid", false, false},
+        {{"--layer-shell", "--pidfile"}, true, "", false, true},
+        // A host's window wins: a host starts no layer surfaces.
+        {{"-root", "--layer-shell"}, false, "", false, false},
+    };
+    for (const LayerCase& c : cases) {
+        std::string trace;
+        for (const std::string& arg : c.args)
+            trace += " " + arg;
+        SCOPED_TRACE(trace);
+        HostRequest request = ReadHostRequest(c.args, nullptr);
+        EXPECT_EQ(request.layerShell, c.layerShell);
+        EXPECT_EQ(request.pidFile, c.pidFile);
+        EXPECT_EQ(request.showFps, c.showFps);
+        EXPECT_EQ(!request.error.empty(), c.error) << request.error;
+    }
+}
+
 }  // namespace

@@ -66,20 +66,21 @@ HRESULT D3D9Device::Create(D3D9Object* d3d, UINT adapter, D3DDEVTYPE type, HWND 
                       "processing != D3DCREATE_SOFTWARE_VERTEXPROCESSING && processing != "
                       "D3DCREATE_HARDWARE_VERTEXPROCESSING && processing != D3DCREATE_MIXED_VERTEXPROCESSING");
     const HWND windowHandle = params->hDeviceWindow ? params->hDeviceWindow : focusWindow;
-    SDL_Window* window = windowHandle ? SdlWindowOf(windowHandle) : nullptr;
-    if (!window)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "!window");
+    std::unique_ptr<GlSurface> drawable = windowHandle ? GlSurfaceOf(windowHandle) : nullptr;
+    if (!drawable)
+        return Refuse(D3DERR_INVALIDCALL, __func__, "!drawable");
+    SDL_Window* window = SdlWindowOf(windowHandle);
 
     D3D9Device* created = nullptr;
     HRESULT hr = OutOfMemoryAs(E_OUTOFMEMORY, [&] {
-        created = new D3D9Device(d3d, adapter, type, behaviour, window);
+        created = new D3D9Device(d3d, adapter, type, behaviour, window, std::move(drawable));
         return D3D_OK;
     });
     if (FAILED(hr))
         return hr;
     hr = created->ValidatePresentParameters(params, LogLevel::Debug);
     if (SUCCEEDED(hr)) {
-        created->backend = GlBackend::Create(window);
+        created->backend = GlBackend::Create(*created->drawable);
         hr = created->backend ? created->ApplyPresentParameters(*params, LogLevel::Debug)
                               : Refuse(D3DERR_NOTAVAILABLE, __func__, "no OpenGL context for the window");
     }
@@ -92,8 +93,13 @@ HRESULT D3D9Device::Create(D3D9Object* d3d, UINT adapter, D3DDEVTYPE type, HWND 
 }
 
 D3D9Device::D3D9Device(D3D9Object* creator, UINT adapterIndex, D3DDEVTYPE type, DWORD behaviourFlags,
-                       SDL_Window* deviceWindow)
-    : d3d(creator), adapter(adapterIndex), deviceType(type), behaviour(behaviourFlags), window(deviceWindow)
+                       SDL_Window* deviceWindow, std::unique_ptr<GlSurface> deviceSurface)
+    : d3d(creator),
+      adapter(adapterIndex),
+      deviceType(type),
+      behaviour(behaviourFlags),
+      window(deviceWindow),
+      drawable(std::move(deviceSurface))
 {
     d3d->AddRef();
     SetDefaultDeviceState(&state, false, 0, 0);
@@ -138,12 +144,14 @@ HRESULT D3D9Device::ValidatePresentParameters(D3DPRESENT_PARAMETERS* p, LogLevel
         // A zero size takes the window's.
         int width = 0;
         int height = 0;
-        SDL_GL_GetDrawableSize(window, &width, &height);
+        drawable->DrawableSize(&width, &height);
         if (p->BackBufferWidth == 0)
             p->BackBufferWidth = width > 0 ? static_cast<UINT>(width) : 1;
         if (p->BackBufferHeight == 0)
             p->BackBufferHeight = height > 0 ? static_cast<UINT>(height) : 1;
     } else {
+        if (!window)
+            return Refuse(D3DERR_INVALIDCALL, __func__, "full screen on a layer surface", level);
         switch (p->PresentationInterval) {
         case D3DPRESENT_INTERVAL_DEFAULT:
         case D3DPRESENT_INTERVAL_ONE:
@@ -323,9 +331,8 @@ void D3D9Device::CheckForLoss()
 int D3D9Device::WatchWindowEvents(void* device, SDL_Event* event)
 {
     auto* self = static_cast<D3D9Device*>(device);
-    if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_MINIMIZED &&
-        event->window.windowID == SDL_GetWindowID(self->window) && self->fullScreen &&
-        self->status == Status::Operational)
+    if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_MINIMIZED && self->fullScreen &&
+        event->window.windowID == SDL_GetWindowID(self->window) && self->status == Status::Operational)
         self->ForceLoss();
     return 1;
 }
@@ -412,7 +419,7 @@ HRESULT D3D9Device::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND
     CheckForLoss();
     if (status != Status::Operational)
         return D3DERR_DEVICELOST;
-    backend->PresentToWindow(window, backBuffer->Target(), params.BackBufferWidth, params.BackBufferHeight);
+    backend->PresentToWindow(backBuffer->Target(), params.BackBufferWidth, params.BackBufferHeight);
     PlaceOwnSurfaces(WindowHoldsOwnSurfaces());
     PaceTo(params.PresentationInterval);
     return D3D_OK;

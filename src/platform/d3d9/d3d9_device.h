@@ -104,7 +104,8 @@ public:
 private:
     enum class Status { Operational, Lost, NotReset };
 
-    D3D9Device(D3D9Object* creator, UINT adapterIndex, D3DDEVTYPE type, DWORD behaviourFlags, SDL_Window* deviceWindow);
+    D3D9Device(D3D9Object* creator, UINT adapterIndex, D3DDEVTYPE type, DWORD behaviourFlags, SDL_Window* deviceWindow,
+               std::unique_ptr<GlSurface> deviceSurface);
     ~D3D9Device();
 
     // `level`: how loudly a refusal is logged (a refused Reset always is).
@@ -145,7 +146,8 @@ private:
     UINT adapter;
     D3DDEVTYPE deviceType;
     DWORD behaviour;
-    SDL_Window* window;
+    SDL_Window* window;  // null for a layer surface, which is never full screen
+    std::unique_ptr<GlSurface> drawable;
     std::unique_ptr<GlBackend> backend;
     D3DPRESENT_PARAMETERS params{};
     std::unique_ptr<D3D9Surface> backBuffer;

@@ -21,8 +21,6 @@ std::atomic<uint64_t> glCalls{0};
 
 void SetContextAttributes()
 {
-    // The window's pixel format is chosen where the window is made; only the
-    // context's version and profile are ours to ask for.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -252,17 +250,11 @@ DriverInfo GlBackend::ProbeDriver()
     return info;
 }
 
-std::unique_ptr<GlBackend> GlBackend::Create(SDL_Window* window)
+std::unique_ptr<GlBackend> GlBackend::Create(GlSurface& surface)
 {
-    SetContextAttributes();
     std::unique_ptr<GlBackend> backend(new GlBackend());
-    backend->window = window;
-    SdlXErrorTrap trap;
-    backend->context = SDL_GL_CreateContext(window);
-    if (trap.Failed(window) && backend->context) {
-        SDL_GL_DeleteContext(backend->context);
-        backend->context = nullptr;
-    }
+    backend->surface = &surface;
+    backend->context = surface.CreateContext();
     if (!backend->context || epoxy_gl_version() < 33 || !HasClipControl() || !backend->Initialise()) {
         EndProcessIfDisplayLost();
         return nullptr;
@@ -322,20 +314,18 @@ GlBackend::~GlBackend()
     GL(DeleteBuffers(1, &indexBuffer));
     GL(DeleteBuffers(1, &vertexBuffer));
     GL(DeleteVertexArrays(1, &vertexArray));
-    SDL_GL_MakeCurrent(window, nullptr);
-    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
+    surface->DeleteContext(context);
 }
 
 void GlBackend::MakeCurrent()
 {
-    if (SDL_GL_GetCurrentContext() != context || SDL_GL_GetCurrentWindow() != window)
-        SDL_GL_MakeCurrent(window, static_cast<SDL_GLContext>(context));
+    surface->MakeCurrent(context);
 }
 
 bool GlBackend::SetSwapInterval(int interval)
 {
     MakeCurrent();
-    return SDL_GL_SetSwapInterval(interval) == 0 && SDL_GL_GetSwapInterval() == interval;
+    return surface->SetSwapInterval(interval);
 }
 
 // Takes every error the driver has queued; true when one of them was
@@ -471,7 +461,7 @@ bool GlBackend::WindowFits(UINT width, UINT height, D3DFORMAT depthFormat)
 {
     int drawableWidth = 0;
     int drawableHeight = 0;
-    SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
+    surface->DrawableSize(&drawableWidth, &drawableHeight);
     if (static_cast<UINT>(drawableWidth) != width || static_cast<UINT>(drawableHeight) != height)
         return false;
     windowHeight = height;
@@ -800,16 +790,16 @@ void GlBackend::CopyWindowTo(const GlTarget& colour, const GlTarget& depth, UINT
     GL(BindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer));
 }
 
-void GlBackend::PresentToWindow(SDL_Window* destination, const GlTarget& backBuffer, UINT width, UINT height)
+void GlBackend::PresentToWindow(const GlTarget& backBuffer, UINT width, UINT height)
 {
     MakeCurrent();
     if (backBuffer.kind == GlTarget::Kind::Window) {
-        SDL_GL_SwapWindow(destination);
+        surface->Swap();
         return;
     }
     int drawableWidth = 0;
     int drawableHeight = 0;
-    SDL_GL_GetDrawableSize(destination, &drawableWidth, &drawableHeight);
+    surface->DrawableSize(&drawableWidth, &drawableHeight);
     GL(BindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer));
     Attach(readFramebuffer, GL_COLOR_ATTACHMENT0, backBuffer);
     GL(BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0));
@@ -817,7 +807,7 @@ void GlBackend::PresentToWindow(SDL_Window* destination, const GlTarget& backBuf
     // The back buffer's row 0 is the top of the picture; the window's is the bottom.
     GL(BlitFramebuffer(0, 0, static_cast<GLint>(width), static_cast<GLint>(height), 0, drawableHeight, drawableWidth, 0,
                        GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR));
-    SDL_GL_SwapWindow(destination);
+    surface->Swap();
     GL(BindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer));
     GL(BindFramebuffer(GL_DRAW_FRAMEBUFFER, windowBound ? 0 : drawFramebuffer));
 }

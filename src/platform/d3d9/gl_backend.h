@@ -13,8 +13,7 @@
 
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/fixed_function_shader.h"
-
-struct SDL_Window;
+#include "platform/d3d9/gl_surface.h"
 
 // What the layer learns from the OpenGL driver.
 struct DriverInfo {
@@ -71,8 +70,9 @@ class GlBackend {
 public:
     // Opens a hidden window and context once to learn what the driver offers.
     static DriverInfo ProbeDriver();
-    // A backend with a new context on `window`; null when no usable context can be made.
-    static std::unique_ptr<GlBackend> Create(SDL_Window* window);
+    // A backend with a new context on `surface`, which outlives it; null when
+    // no usable context can be made.
+    static std::unique_ptr<GlBackend> Create(GlSurface& surface);
     ~GlBackend();
     GlBackend(const GlBackend&) = delete;
     GlBackend& operator=(const GlBackend&) = delete;
@@ -120,7 +120,7 @@ public:
     // Copies the window's picture and depth into window-sized targets, top row first.
     void CopyWindowTo(const GlTarget& colour, const GlTarget& depth, UINT width, UINT height);
     // Shows the back buffer in the window, scaled to the window's drawable size.
-    void PresentToWindow(SDL_Window* destination, const GlTarget& backBuffer, UINT width, UINT height);
+    void PresentToWindow(const GlTarget& backBuffer, UINT width, UINT height);
 
     // OpenGL calls made by every backend of the process.
     static uint64_t CallCount();
@@ -133,7 +133,7 @@ private:
     void Attach(unsigned framebuffer, unsigned attachment, const GlTarget& target);
     void BindWindow(bool toWindow);
 
-    SDL_Window* window = nullptr;
+    GlSurface* surface = nullptr;
     void* context = nullptr;
     unsigned vertexArray = 0;
     unsigned vertexBuffer = 0;

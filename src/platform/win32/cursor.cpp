@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "platform/win32/cursor_state.h"
+#include "platform/win32/layer_window.h"
 #include "platform/win32/sdl_video.h"
 #include "platform/win32/window_registry.h"
 #include "platform/win32/x11_display.h"
@@ -137,6 +138,8 @@ InputLentToDialog::~InputLentToDialog()
 
 BOOL GetCursorPos(POINT* point)
 {
+    if (point != nullptr && LayerPointer(point))
+        return TRUE;
     Display* display = OwnXDisplay();
     if (point == nullptr || display == nullptr)
         return FALSE;
@@ -151,6 +154,8 @@ BOOL GetCursorPos(POINT* point)
 
 BOOL SetCursorPos(int x, int y)
 {
+    if (MoveLayerPointer(x, y))
+        return TRUE;
     Display* display = OwnXDisplay();
     if (display == nullptr)
         return FALSE;

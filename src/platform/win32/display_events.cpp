@@ -2,14 +2,17 @@
 
 #include <SDL2/SDL.h>
 #include <poll.h>
+#include <wayland-client.h>
 
 #include <vector>
 
 #include "platform/win32/close_signals.h"
 #include "platform/win32/cursor_state.h"
+#include "platform/win32/layer_window.h"
 #include "platform/win32/message_queue.h"
 #include "platform/win32/sdl_video.h"
 #include "platform/win32/virtual_keys.h"
+#include "platform/win32/wayland_display.h"
 #include "platform/win32/window_events.h"
 #include "platform/win32/x11_display.h"
 
@@ -54,27 +57,8 @@ POINT ScreenPoint(HWND window, int clientX, int clientY)
 void OnKey(const SDL_KeyboardEvent& event)
 {
     HWND window = HandleOf(event.windowID);
-    WORD virtualKey = VirtualKeyOf(event.keysym);
-    if (window == nullptr)
-        return;
-    bool down = event.type == SDL_KEYDOWN;
-    bool alt = (event.keysym.mod & KMOD_ALT) != 0;
-    bool control = (event.keysym.mod & KMOD_CTRL) != 0;
-    // Keys with Alt held (Ctrl+Alt excepted), Alt itself and F10 are system keys.
-    bool system = !control && (alt || virtualKey == VK_MENU || virtualKey == VK_F10);
-    UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
-    LPARAM lParam = 1;
-    if (IsExtendedKey(event.keysym))
-        lParam |= 1 << 24;
-    if (alt)
-        lParam |= 1 << 29;
-    if (!down || event.repeat)
-        lParam |= 1 << 30;
-    if (!down)
-        lParam |= static_cast<LPARAM>(1u << 31);
-    POINT point{};
-    GetCursorPos(&point);
-    QueueInputMessage(window, message, virtualKey, static_cast<LPARAM>(static_cast<DWORD>(lParam)), point);
+    if (window != nullptr)
+        QueueKeyMessage(window, event.keysym, event.type == SDL_KEYDOWN, event.repeat != 0);
 }
 
 void OnMotion(const SDL_MouseMotionEvent& event)
@@ -261,6 +245,28 @@ void PostCloseRequests()
 
 }  // namespace
 
+void QueueKeyMessage(HWND window, const SDL_Keysym& key, bool down, bool repeat)
+{
+    WORD virtualKey = VirtualKeyOf(key);
+    bool alt = (key.mod & KMOD_ALT) != 0;
+    bool control = (key.mod & KMOD_CTRL) != 0;
+    // Keys with Alt held (Ctrl+Alt excepted), Alt itself and F10 are system keys.
+    bool system = !control && (alt || virtualKey == VK_MENU || virtualKey == VK_F10);
+    UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+    LPARAM lParam = 1;
+    if (IsExtendedKey(key))
+        lParam |= 1 << 24;
+    if (alt)
+        lParam |= 1 << 29;
+    if (!down || repeat)
+        lParam |= 1 << 30;
+    if (!down)
+        lParam |= static_cast<LPARAM>(1u << 31);
+    POINT point{};
+    GetCursorPos(&point);
+    QueueInputMessage(window, message, virtualKey, static_cast<LPARAM>(static_cast<DWORD>(lParam)), point);
+}
+
 void PumpDisplayEvents()
 {
     if (pumping)
@@ -270,6 +276,7 @@ void PumpDisplayEvents()
     PumpSdlEvents();
     PumpChildWindowEvents();
     RetryCursorClip();
+    PumpLayerEvents();
     EndQuietSizeMoves();
     pumping = false;
 }
@@ -294,6 +301,11 @@ void WaitForDisplayEvents(Clock::time_point deadline)
     }
     if (SdlVideoStarted() && SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
         return;
+    if (WaylandDisplay() != nullptr) {
+        // The pump has dispatched all that arrived; what it asked for goes out now.
+        wl_display_flush(WaylandDisplay());
+        sources.push_back({WaylandDescriptor(), POLLIN, 0});
+    }
     if (CloseSignalDescriptor() != -1)
         sources.push_back({CloseSignalDescriptor(), POLLIN, 0});
     poll(sources.data(), sources.size(), timeout);

@@ -23,3 +23,19 @@ unsigned long X11WindowOf(HWND window);
 // window, this layer's own for a child window and for other X windows; null
 // without a display.
 struct _XDisplay* X11DisplayOf(HWND window);
+
+// A layer surface on a Wayland desktop (layer_window.h): the connection, the
+// surface and its size, for drawing into it through EGL.
+struct wl_display;
+struct wl_surface;
+struct LayerSurfaceView {
+    wl_display* display = nullptr;
+    wl_surface* surface = nullptr;
+    int width = 0;
+    int height = 0;
+};
+// False when the window is no layer surface.
+bool LayerSurfaceOf(HWND window, LayerSurfaceView* view);
+// Called before each picture is committed: asks the compositor to say when it
+// has been shown, which paces the next one and tells a hidden surface.
+void PrepareLayerCommit(HWND window);

@@ -2,6 +2,7 @@
 
 #include "platform/win32/lost_display.h"
 #include "platform/win32/sdl_refusal.h"
+#include "platform/win32/wayland_display.h"
 #include "platform/win32/x11_display.h"
 
 #include <SDL2/SDL.h>
@@ -19,11 +20,14 @@ bool EnsureSdlVideo()
 {
     if (started)
         return true;
-    if (std::getenv("DISPLAY") == nullptr)
-        return false;
     // X11 even under Wayland: other processes' windows and child windows need
-    // X. Above SDL_VIDEODRIVER, which many Wayland sessions set to "wayland".
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+    // X. Only the layer-shell saver, which draws on layer surfaces of its own,
+    // asks SDL for Wayland's outputs and OpenGL driver.
+    const bool wayland = WaylandDisplay() != nullptr;
+    if (!wayland && std::getenv("DISPLAY") == nullptr)
+        return false;
+    // Above SDL_VIDEODRIVER, which many Wayland sessions set to "wayland".
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, wayland ? "wayland" : "x11", SDL_HINT_OVERRIDE);
     // The screen saver is held off only while a full-screen window lives.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");

@@ -17,12 +17,14 @@
 
 #include "platform/win32/close_signals.h"
 #include "platform/win32/cursor_state.h"
+#include "platform/win32/layer_window.h"
 #include "platform/win32/message_queue.h"
 #include "platform/win32/native_window.h"
 #include "platform/win32/resource_objects.h"
 #include "platform/win32/sdl_refusal.h"
 #include "platform/win32/sdl_video.h"
 #include "platform/win32/sdl_x_error_trap.h"
+#include "platform/win32/wayland_display.h"
 #include "platform/win32/window_events.h"
 #include "platform/win32/x11_display.h"
 
@@ -241,7 +243,9 @@ void ApplyStyle(WindowRecord& record, DWORD style)
 
 void SetVisible(WindowRecord& record, bool visible)
 {
-    if (record.hostWindow != 0 || (record.exStyle & WS_EX_NOACTIVATE)) {
+    if (record.layer != nullptr) {
+        // A layer surface is shown while it lives.
+    } else if (record.hostWindow != 0 || (record.exStyle & WS_EX_NOACTIVATE)) {
         // Mapped directly: SDL gives a window it shows the input focus when no
         // window manager runs.
         Display* display = SdlXDisplay();
@@ -465,7 +469,9 @@ void FinishDestroy(HWND window, bool nativeGone)
         return;
     if (record->menu != nullptr)
         DestroyMenu(record->menu);
-    if (record->sdlWindow != nullptr) {
+    if (record->layer != nullptr) {
+        DestroyLayerSurface(record->layer);
+    } else if (record->sdlWindow != nullptr) {
         // The host may have destroyed an embedded window along with its own.
         std::optional<XErrorTrap> trap;
         if (record->hostWindow != 0 && SdlXDisplay() != nullptr) {
@@ -572,7 +578,9 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     WatchCloseSignals();
     bool child = (style & WS_CHILD) != 0;
     HWND window = nullptr;
-    if (!child)
+    if (!child && WaylandDisplay() != nullptr)
+        window = CreateLayerWindow();
+    else if (!child)
         window = CreateTopLevelWindow(*windowClass, windowName, style, exStyle, x, y, width, height);
     else if (windowClass->style & CS_OWNDC)
         window = CreateEmbeddedWindow(parent);
@@ -695,8 +703,8 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
         SetLastErrorCode(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    if (record->hostWindow != 0) {
-        // Its place and size are the host window's.
+    if (record->hostWindow != 0 || record->layer != nullptr) {
+        // Its place and size are the host window's, or its output's.
     } else if (record->sdlWindow == nullptr) {
         Display* display = OwnXDisplay();
         XErrorTrap trap(display);
@@ -793,6 +801,10 @@ BOOL GetWindowRect(HWND window, RECT* rect)
     if (rect == nullptr)
         return FALSE;
     WindowRecord* record = FindWindowRecord(window);
+    if (record != nullptr && record->layer != nullptr) {
+        *rect = {0, 0, record->childWidth, record->childHeight};
+        return TRUE;
+    }
     if (record != nullptr && record->sdlWindow != nullptr) {
         int x = 0, y = 0, width = 0, height = 0, top = 0, left = 0, bottom = 0, right = 0;
         SDL_GetWindowPosition(record->sdlWindow, &x, &y);
@@ -837,7 +849,7 @@ BOOL SetWindowTextA(HWND window, LPCSTR text)
     record->title = text != nullptr ? text : "";
     if (record->sdlWindow != nullptr) {
         SDL_SetWindowTitle(record->sdlWindow, record->title.c_str());
-    } else if (Display* display = OwnXDisplay()) {
+    } else if (Display* display = record->layer == nullptr ? OwnXDisplay() : nullptr) {
         XErrorTrap trap(display);
         XStoreName(display, ToXWindow(window), record->title.c_str());
     }

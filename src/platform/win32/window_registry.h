@@ -10,6 +10,7 @@
 #include "platform/win32/windows.h"
 
 struct SDL_Window;
+struct LayerSurface;
 
 struct WindowClassRecord {
     std::string name;
@@ -48,7 +49,10 @@ struct WindowRecord {
     // An SDL window placed inside a foreign window (0 for the others): it
     // covers that window, follows its size and takes no input.
     unsigned long hostWindow = 0;
-    // Child windows: their size, kept from creation and SetWindowPos.
+    // A Wayland layer surface standing for a top-level window (null for the others).
+    LayerSurface* layer = nullptr;
+    // Child windows and layer surfaces: their size, kept from creation,
+    // SetWindowPos and the compositor's configure.
     int childWidth = 0;
     int childHeight = 0;
 };

@@ -1,0 +1,33 @@
+// The application as a host's window or a Wayland layer surface runs it: no
+// full screen, no single-instance rule, no frame-rate guard, and frames paced
+// to at most 60 a second with the steps that are due (frame_pacer.h), and the
+// room's reflection map drawn once rather than every frame.
+#pragma once
+
+#include "render/saver_app.h"
+#include "shell/frame_pacer.h"
+
+class HostedSaverApp final : public SaverApp {
+public:
+    enum class Input {
+        None,  // in a host's window: the host owns the keyboard and the pointer
+        Own,   // on a layer surface: keys, buttons, the wheel and motion as in /s
+    };
+    HostedSaverApp(bool fpsRequested, Input input);
+
+    // A host starts one copy per monitor, all in the same second, and the
+    // layer shell forks one per output: the process and its window set each
+    // copy's scene apart.
+    uint32_t SceneSeed() const override;
+    HRESULT InitSceneOnce() override;
+    // Waits for the frame's turn (and on a layer surface for the compositor to
+    // have shown the last picture), then runs the steps that are due: all but
+    // the last as headless frames, the last as this frame's step, so that the
+    // sequence is the same as one step per frame.
+    HRESULT StepFrame() override;
+
+private:
+    bool showFps;
+    Input input;
+    FramePacer pacer;
+};
