@@ -315,11 +315,8 @@ TEST_F(SaverAppHooks, CreateAndAcquireMakeEveryObjectAndReleaseTwiceIsHarmless)
     EXPECT_NE(app.cubeMap, nullptr);
     EXPECT_STREQ(SDL_GetWindowTitle(SdlWindowOf(window.window)), "CubeMap: Environment cube-mapping");
 
-    // The pointer starts at the back buffer's centre, with no motion to report.
-    POINT cursor{};
-    GetCursorPos(&cursor);
-    EXPECT_EQ(cursor.x, 100);
-    EXPECT_EQ(cursor.y, 50);
+    // The scene's pointer starts at the back buffer's centre, with no motion
+    // to report (read as relative motion, the real pointer is not moved).
     EXPECT_EQ(sceneState.cursorX, 100);
     EXPECT_EQ(sceneState.prevPointerY, 50);
     EXPECT_EQ(sceneState.cursorSpeedX, 0.0f);

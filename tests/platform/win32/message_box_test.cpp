@@ -1,9 +1,7 @@
 #include "win32_test_support.h"
 
 #include <csignal>
-#include <fstream>
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -99,14 +97,13 @@ TEST_F(MessageBoxes, WithLittleMemoryLeftTheDialogIsStillFoundAndDismissed)
         "echo $id; xdotool key --window $id Return'",
         "r");
     ASSERT_NE(dismisser, nullptr);
+    // A process of its own: a child forked from this one would share the
+    // display connection the earlier cases opened.
+    const std::string helper = std::string(QUIB_BIN_DIR) + "/win32_helper";
     const pid_t child = fork();
     if (child == 0) {
-        long pages = 0;
-        std::ifstream("/proc/self/statm") >> pages;
-        const rlim_t limit = static_cast<rlim_t>(pages) * 4096 + (6 << 20);
-        const rlimit address{limit, limit};
-        setrlimit(RLIMIT_AS, &address);
-        _exit(MessageBoxA(nullptr, rateCp932, titleCp932, MB_OK) == IDOK ? 0 : 1);
+        execl(helper.c_str(), helper.c_str(), "message-box-short-of-memory", rateCp932, titleCp932, nullptr);
+        _exit(127);
     }
     char line[64] = {};
     const bool answered = fgets(line, sizeof line, dismisser) != nullptr;

@@ -3,8 +3,14 @@
 //   win32_helper window <class>          owns a window of that class: prints its
 //                                         X id, serves messages until it is closed
 //   win32_helper message-box <text> <caption>   shows a box, prints what it returned
+//   win32_helper message-box-short-of-memory <text> <caption>
+//                                         the same with only 6 MB of address space to
+//                                         spare; ends with 0 when it returned IDOK
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 
 #include "platform/win32/windows.h"
 
@@ -42,6 +48,14 @@ int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "window") == 0)
         return OwnWindow(argv[2]);
+    if (argc == 4 && std::strcmp(argv[1], "message-box-short-of-memory") == 0) {
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t limit = static_cast<rlim_t>(pages) * 4096 + (6 << 20);
+        const rlimit address{limit, limit};
+        setrlimit(RLIMIT_AS, &address);
+        return MessageBoxA(nullptr, argv[2], argv[3], MB_OK | MB_ICONERROR) == IDOK ? 0 : 1;
+    }
     if (argc == 4 && std::strcmp(argv[1], "message-box") == 0) {
         std::printf("%d\n", MessageBoxA(nullptr, argv[2], argv[3], MB_OK | MB_ICONERROR));
         return 0;
