@@ -865,18 +865,6 @@ BOOL IsWindow(HWND window)
     return XWindowExists(OwnXDisplay(), ToXWindow(window)) ? TRUE : FALSE;
 }
 
-BOOL IsIconic(HWND window)
-{
-    WindowRecord* record = FindWindowRecord(window);
-    return record != nullptr && record->sizeState == SizeState::Minimized;
-}
-
-BOOL IsZoomed(HWND window)
-{
-    WindowRecord* record = FindWindowRecord(window);
-    return record != nullptr && record->sizeState == SizeState::Maximized;
-}
-
 BOOL ValidateRect(HWND window, const RECT*)
 {
     WindowRecord* record = FindWindowRecord(window);

@@ -194,8 +194,6 @@ BOOL GetWindowRect(HWND window, RECT* rect);
 BOOL GetClientRect(HWND window, RECT* rect);
 BOOL SetWindowTextA(HWND window, LPCSTR text);
 BOOL IsWindow(HWND window);
-BOOL IsIconic(HWND window);
-BOOL IsZoomed(HWND window);
 // Both ignore the rectangle: the whole window is validated or invalidated.
 BOOL ValidateRect(HWND window, const RECT* rect);
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);

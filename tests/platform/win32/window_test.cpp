@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 
 #include "platform/win32/native_window.h"
+#include "platform/win32/window_registry.h"
 
 using namespace win32_test;
 
@@ -156,10 +157,10 @@ TEST_F(Windows, ShowWindowReportsSizeStatesOnce)
     seen.clear();
     ShowWindow(window, SW_MINIMIZE);
     ShowWindow(window, SW_MINIMIZE);
-    EXPECT_TRUE(IsIconic(window));
+    EXPECT_EQ(FindWindowRecord(window)->sizeState, SizeState::Minimized);
     ShowWindow(window, SW_RESTORE);
     ShowWindow(window, SW_SHOWMAXIMIZED);
-    EXPECT_TRUE(IsZoomed(window));
+    EXPECT_EQ(FindWindowRecord(window)->sizeState, SizeState::Maximized);
     std::vector<WPARAM> kinds;
     for (const Seen& each : seen)
         if (each.message == WM_SIZE)
