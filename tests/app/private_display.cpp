@@ -42,6 +42,54 @@ Section "Screen"
 EndSection
 )";
 
+// Two screens of one dummy driver each, joined into one screen by Xinerama,
+// which leaves RandR out.
+constexpr char xineramaConfig[] = R"(Section "ServerFlags"
+  Option "Xinerama" "true"
+EndSection
+Section "Device"
+  Identifier "dummy0"
+  Driver "dummy"
+  VideoRam 65536
+EndSection
+Section "Device"
+  Identifier "dummy1"
+  Driver "dummy"
+  VideoRam 65536
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5.0-1000.0
+  VertRefresh 5.0-200.0
+  Modeline "800x600" 40.00 800 840 968 1056 600 601 605 628 +hsync +vsync
+EndSection
+Section "Screen"
+  Identifier "left"
+  Device "dummy0"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Modes "800x600"
+  EndSubSection
+EndSection
+Section "Screen"
+  Identifier "right"
+  Device "dummy1"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Modes "800x600"
+  EndSubSection
+EndSection
+Section "ServerLayout"
+  Identifier "layout"
+  Screen 0 "left"
+  Screen 1 "right" RightOf "left"
+EndSection
+)";
+
 int FreeDisplayNumber()
 {
     for (int number = 70; number < 100; ++number)
@@ -146,7 +194,8 @@ PrivateDisplay::PrivateDisplay(Kind kind)
     folder = folderTemplate;
     std::string display = ":" + std::to_string(number);
     std::string command;
-    if (kind != Kind::TwoMonitorXorg) {
+    const bool xorg = kind == Kind::TwoMonitorXorg || kind == Kind::XineramaXorg;
+    if (!xorg) {
         if (FindProgram("Xvfb").empty()) {
             failure = "Xvfb is not installed";
             return;
@@ -158,7 +207,7 @@ PrivateDisplay::PrivateDisplay(Kind kind)
             failure = "Xorg with the dummy driver and xrandr are not installed";
             return;
         }
-        std::ofstream(folder + "/xorg.conf") << twoMonitorConfig;
+        std::ofstream(folder + "/xorg.conf") << (kind == Kind::XineramaXorg ? xineramaConfig : twoMonitorConfig);
         fs::create_directory(folder + "/conf.d");
         command = "exec Xorg " + display + " -config " + folder + "/xorg.conf -configdir " + folder +
                   "/conf.d -noreset -nolisten tcp -logfile " + folder + "/Xorg.log";

@@ -12,7 +12,8 @@ public:
     enum class Kind {
         Xvfb,             // one 1280x1024 screen
         XvfbWithOpenbox,  // the same, managed by the openbox window manager
-        TwoMonitorXorg    // Xorg's dummy driver, two 800x600 monitors side by side
+        TwoMonitorXorg,   // Xorg's dummy driver, two 800x600 monitors side by side
+        XineramaXorg      // two dummy heads of 800x600 side by side, joined by Xinerama (no RandR)
     };
     explicit PrivateDisplay(Kind kind);
     ~PrivateDisplay();

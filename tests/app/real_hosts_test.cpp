@@ -3,6 +3,7 @@
 // its own X server (the hosts grab input), and skips when what it needs is
 // not installed.
 #include "private_display.h"
+#include "private_x_server.h"
 #include "saver_process.h"
 #include "screen_probe.h"
 
@@ -193,6 +194,88 @@ TEST(RealHostsTest, RunModeOnTwoMonitorsShowsTheSceneOnThePrimaryAndBlanksTheOth
     EXPECT_EQ(saver.WaitForExit(20s), 0);
     EXPECT_EQ(Pointer(display), std::make_pair(321, 123)) << "the pointer goes back where it was";
     EXPECT_FALSE(WindowCovers(display, rightMonitor)) << "the blank window is gone";
+}
+
+TEST(RealHostsTest, RunModeOnXineramaHeadsShowsTheSceneOnTheFirstAndBlanksTheOther)
+{
+    PrivateDisplay server(PrivateDisplay::Kind::XineramaXorg);
+    if (server.Name().empty())
+        GTEST_SKIP() << server.Failure();
+    Display* display = server.Connection();
+
+    SaverProcess saver({"/s"});
+    ASSERT_TRUE(Moves(display, leftMonitor, 60s)) << "the scene swims";
+    EXPECT_TRUE(WindowCovers(display, leftMonitor)) << "the scene fills the first head, not both";
+    EXPECT_TRUE(WindowCovers(display, rightMonitor)) << "a window covers the other head";
+    EXPECT_GT(ShareBlack(display, rightMonitor), 0.999) << "the other head is black";
+    EXPECT_EQ(ShareMoving(display, rightMonitor), 0.0);
+}
+
+// Shown children of the connection's default root that have pixels (not
+// the input-only window that confines the pointer).
+int ShownTopLevels(Display* display)
+{
+    XSync(display, False);
+    Window root, parent;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    int shown = 0;
+    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
+            attributes.c_class == InputOutput)
+            ++shown;
+    }
+    if (children != nullptr)
+        XFree(children);
+    return shown;
+}
+
+TEST(RealHostsTest, EachModeDrawsOnTheScreenThatDisplayOrTheHostWindowNames)
+{
+    PrivateXServer server("1280x720x24", {"-screen", "1", "800x600x24"});
+    ASSERT_FALSE(server.Name().empty());
+    // One connection per screen, each with that screen as its default.
+    Display* screens[2] = {XOpenDisplay((server.Name() + ".0").c_str()), XOpenDisplay((server.Name() + ".1").c_str())};
+    ASSERT_TRUE(screens[0] != nullptr && screens[1] != nullptr);
+    const ScreenRect wholeScreen[2] = {{0, 0, 1280, 720}, {0, 0, 800, 600}};
+    // A host's window on the second screen, as a preview pane would be.
+    Window host = XCreateSimpleWindow(screens[1], DefaultRootWindow(screens[1]), 0, 0, 800, 600, 0, 0, 0);
+    XSync(screens[1], False);
+
+    struct Case {
+        const char* what;
+        int displayScreen;
+        std::vector<std::string> args;
+        int drawnScreen;
+    };
+    const Case cases[] = {
+        {"/s with DISPLAY on the second screen", 1, {"/s"}, 1},
+        {"/s with DISPLAY on the first screen", 0, {"/s"}, 0},
+        {"-root with DISPLAY on the second screen", 1, {"-root"}, 1},
+        {"-window-id of a window on the second screen", 0, {"-window-id", std::to_string(host)}, 1},
+    };
+    for (const Case& run : cases) {
+        SCOPED_TRACE(run.what);
+        const bool hosted = run.args[0] == "-window-id";
+        if (hosted)
+            XMapWindow(screens[1], host);
+        XSync(screens[1], False);
+        SaverProcess saver(std::string(QUIB_BIN_DIR) + "/quib", run.args,
+                           {"DISPLAY=" + server.Name() + "." + std::to_string(run.displayScreen)});
+        Display* drawn = screens[run.drawnScreen];
+        Display* other = screens[1 - run.drawnScreen];
+        EXPECT_TRUE(Moves(drawn, wholeScreen[run.drawnScreen], 60s)) << "the scene swims on the named screen";
+        EXPECT_TRUE(saver.Running());
+        EXPECT_EQ(ShownTopLevels(drawn), 1) << "one window there, the saver's or its host's: no blank over it";
+        EXPECT_EQ(ShownTopLevels(other), 0) << "the other screen is left alone";
+        saver.Kill();
+        if (hosted)
+            XUnmapWindow(screens[1], host);
+    }
+    XCloseDisplay(screens[0]);
+    XCloseDisplay(screens[1]);
 }
 
 TEST(RealHostsTest, XscreensaverRunsOneCopyInsideEachMonitor)

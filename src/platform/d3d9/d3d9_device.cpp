@@ -14,6 +14,7 @@
 #include "platform/d3d9/d3d9_vertex_buffer.h"
 #include "platform/win32/native_window.h"
 #include "platform/win32/debug_log.h"
+#include "platform/win32/monitors.h"
 #include "platform/win32/out_of_memory.h"
 
 namespace {
@@ -186,21 +187,11 @@ HRESULT D3D9Device::ApplyPresentParameters(const D3DPRESENT_PARAMETERS& p, LogLe
     ReleaseOwnSurfaces();
     if (!p.Windowed) {
         SDL_DisplayMode mode;
-        SDL_DisplayMode desktop;
-        const int display = static_cast<int>(adapter);
+        Monitor monitor;
         d3d->FindMode(adapter, p.BackBufferWidth, p.BackBufferHeight, p.FullScreen_RefreshRateInHz,
                       d3d->DisplayFormat(adapter), &mode);
-        SDL_GetDesktopDisplayMode(display, &desktop);
-        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
-        // Change the display's mode only where the chosen one differs from the desktop's.
-        const bool desktopMode =
-            mode.w == desktop.w && mode.h == desktop.h && mode.refresh_rate == desktop.refresh_rate;
-        int failed = 0;
-        if (desktopMode) {
-            failed = SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-        } else {
-            failed = SDL_SetWindowDisplayMode(window, &mode) || SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN);
-        }
+        const bool failed =
+            !ScreenMonitor(static_cast<int>(adapter), &monitor) || ShowFullScreen(window, monitor, mode) != 0;
         if (failed)
             return Refuse(D3DERR_NOTAVAILABLE, __func__, SDL_GetError(), level);
         fullScreen = true;
@@ -314,9 +305,11 @@ void D3D9Device::CheckForLoss()
     if (!fullScreen || status != Status::Operational)
         return;
     // Full screen loses the device when the window is minimised or the mode changes under it.
+    Monitor monitor;
     SDL_DisplayMode current;
     const bool minimised = (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) != 0;
-    const bool modeChanged = SDL_GetCurrentDisplayMode(static_cast<int>(adapter), &current) == 0 &&
+    const bool modeChanged = ScreenMonitor(static_cast<int>(adapter), &monitor) &&
+                             MonitorCurrentMode(monitor, &current) &&
                              (static_cast<UINT>(current.w) != params.BackBufferWidth ||
                               static_cast<UINT>(current.h) != params.BackBufferHeight);
     if (minimised || modeChanged) {

@@ -4,11 +4,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/d3d9/d3d9_device.h"
 #include "platform/d3d9/d3d9_display.h"
 #include "platform/d3d9/d3d9_formats.h"
 #include "platform/win32/debug_log.h"
+#include "platform/win32/monitors.h"
 
 namespace {
 
@@ -17,6 +19,13 @@ namespace {
 bool IsAdapterFormat(D3DFORMAT format)
 {
     return format == D3DFMT_X8R8G8B8 || format == D3DFMT_R5G6B5 || format == D3DFMT_X1R5G5B5;
+}
+
+// An adapter is a monitor of the screen we draw on.
+std::vector<SDL_DisplayMode> AdapterModes(UINT adapter)
+{
+    Monitor monitor;
+    return ScreenMonitor(static_cast<int>(adapter), &monitor) ? MonitorModes(monitor) : std::vector<SDL_DisplayMode>{};
 }
 
 }  // namespace
@@ -54,7 +63,7 @@ D3D9Object* D3D9Object::Create()
         return nullptr;
     D3D9Object* object = new D3D9Object();
     object->driver = GlBackend::ProbeDriver();
-    if (SDL_GetNumVideoDisplays() < 1) {
+    if (ScreenMonitors().empty()) {
         object->Release();
         return nullptr;
     }
@@ -70,13 +79,12 @@ bool D3D9Object::Offers(D3DDEVTYPE type) const
 
 bool D3D9Object::HasAdapter(UINT adapter) const
 {
-    return adapter < static_cast<UINT>(SDL_GetNumVideoDisplays());
+    return adapter < ScreenMonitors().size();
 }
 
 UINT D3D9Object::GetAdapterCount()
 {
-    const int count = SDL_GetNumVideoDisplays();
-    return count > 0 ? static_cast<UINT>(count) : 0;
+    return static_cast<UINT>(ScreenMonitors().size());
 }
 
 HRESULT D3D9Object::GetAdapterIdentifier(UINT Adapter, DWORD, D3DADAPTER_IDENTIFIER9* pIdentifier)
@@ -87,22 +95,18 @@ HRESULT D3D9Object::GetAdapterIdentifier(UINT Adapter, DWORD, D3DADAPTER_IDENTIF
     std::snprintf(pIdentifier->Driver, sizeof(pIdentifier->Driver), "OpenGL %s", driver.version.c_str());
     std::snprintf(pIdentifier->Description, sizeof(pIdentifier->Description), "%s (%s)", driver.renderer.c_str(),
                   driver.vendor.c_str());
-    const char* name = SDL_GetDisplayName(static_cast<int>(Adapter));
-    std::snprintf(pIdentifier->DeviceName, sizeof(pIdentifier->DeviceName), "%s", name ? name : "");
+    Monitor monitor;
+    ScreenMonitor(static_cast<int>(Adapter), &monitor);
+    std::snprintf(pIdentifier->DeviceName, sizeof(pIdentifier->DeviceName), "%s", MonitorName(monitor));
     return D3D_OK;
 }
 
 UINT D3D9Object::GetAdapterModeCount(UINT Adapter, D3DFORMAT Format)
 {
-    if (!HasAdapter(Adapter))
-        return 0;
-    const int display = static_cast<int>(Adapter);
     UINT count = 0;
-    for (int i = 0; i < SDL_GetNumDisplayModes(display); ++i) {
-        SDL_DisplayMode mode;
-        if (SDL_GetDisplayMode(display, i, &mode) == 0 && FormatOfDisplayMode(mode.format) == Format)
+    for (const SDL_DisplayMode& mode : AdapterModes(Adapter))
+        if (FormatOfDisplayMode(mode.format) == Format)
             ++count;
-    }
     return count;
 }
 
@@ -110,11 +114,9 @@ HRESULT D3D9Object::EnumAdapterModes(UINT Adapter, D3DFORMAT Format, UINT Mode, 
 {
     if (!HasAdapter(Adapter) || !pMode)
         return Refuse(D3DERR_INVALIDCALL, __func__, "!HasAdapter(Adapter) || !pMode");
-    const int display = static_cast<int>(Adapter);
     UINT index = 0;
-    for (int i = 0; i < SDL_GetNumDisplayModes(display); ++i) {
-        SDL_DisplayMode mode;
-        if (SDL_GetDisplayMode(display, i, &mode) != 0 || FormatOfDisplayMode(mode.format) != Format)
+    for (const SDL_DisplayMode& mode : AdapterModes(Adapter)) {
+        if (FormatOfDisplayMode(mode.format) != Format)
             continue;
         if (index++ == Mode) {
             // Kept as the display reports it: 0 where it reports no refresh rate.
@@ -128,11 +130,11 @@ HRESULT D3D9Object::EnumAdapterModes(UINT Adapter, D3DFORMAT Format, UINT Mode, 
 
 HRESULT D3D9Object::GetAdapterDisplayMode(UINT Adapter, D3DDISPLAYMODE* pMode)
 {
+    Monitor monitor;
     SDL_DisplayMode mode;
-    if (!HasAdapter(Adapter) || !pMode || SDL_GetCurrentDisplayMode(static_cast<int>(Adapter), &mode) != 0)
-        return Refuse(
-            D3DERR_INVALIDCALL, __func__,
-            "!HasAdapter(Adapter) || !pMode || SDL_GetCurrentDisplayMode(static_cast<int>(Adapter), &mode) != 0");
+    if (!ScreenMonitor(static_cast<int>(Adapter), &monitor) || !pMode || !MonitorCurrentMode(monitor, &mode))
+        return Refuse(D3DERR_INVALIDCALL, __func__,
+                      "!ScreenMonitor(Adapter, &monitor) || !pMode || !MonitorCurrentMode(monitor, &mode)");
     *pMode = {static_cast<UINT>(mode.w), static_cast<UINT>(mode.h), static_cast<UINT>(mode.refresh_rate),
               FormatOfDisplayMode(mode.format)};
     return D3D_OK;
@@ -277,13 +279,7 @@ HRESULT D3D9Object::CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND hFocu
 bool D3D9Object::FindMode(UINT adapter, UINT width, UINT height, UINT refresh, D3DFORMAT format,
                           SDL_DisplayMode* found) const
 {
-    if (!HasAdapter(adapter))
-        return false;
-    const int display = static_cast<int>(adapter);
-    for (int i = 0; i < SDL_GetNumDisplayModes(display); ++i) {
-        SDL_DisplayMode mode;
-        if (SDL_GetDisplayMode(display, i, &mode) != 0)
-            continue;
+    for (const SDL_DisplayMode& mode : AdapterModes(adapter)) {
         if (static_cast<UINT>(mode.w) == width && static_cast<UINT>(mode.h) == height &&
             FormatOfDisplayMode(mode.format) == format &&
             (refresh == 0 || static_cast<UINT>(mode.refresh_rate) == refresh)) {
@@ -296,16 +292,18 @@ bool D3D9Object::FindMode(UINT adapter, UINT width, UINT height, UINT refresh, D
 
 D3DFORMAT D3D9Object::DisplayFormat(UINT adapter) const
 {
+    Monitor monitor;
     SDL_DisplayMode mode;
-    if (!HasAdapter(adapter) || SDL_GetDesktopDisplayMode(static_cast<int>(adapter), &mode) != 0)
+    if (!ScreenMonitor(static_cast<int>(adapter), &monitor) || !MonitorDesktopMode(monitor, &mode))
         return D3DFMT_UNKNOWN;
     return FormatOfDisplayMode(mode.format);
 }
 
 UINT D3D9Object::PacingRate(UINT adapter) const
 {
+    Monitor monitor;
     SDL_DisplayMode mode;
-    if (HasAdapter(adapter) && SDL_GetCurrentDisplayMode(static_cast<int>(adapter), &mode) == 0 &&
+    if (ScreenMonitor(static_cast<int>(adapter), &monitor) && MonitorCurrentMode(monitor, &mode) &&
         mode.refresh_rate > 0)
         return static_cast<UINT>(mode.refresh_rate);
     return 60;

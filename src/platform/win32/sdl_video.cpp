@@ -1,6 +1,7 @@
 #include "platform/win32/sdl_video.h"
 
 #include "platform/win32/lost_display.h"
+#include "platform/win32/monitors.h"
 #include "platform/win32/sdl_refusal.h"
 #include "platform/win32/wayland_display.h"
 #include "platform/win32/x11_display.h"
@@ -28,6 +29,8 @@ bool EnsureSdlVideo()
         return false;
     // Above SDL_VIDEODRIVER, which many Wayland sessions set to "wayland".
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, wayland ? "wayland" : "x11", SDL_HINT_OVERRIDE);
+    if (!wayland)
+        PrepareSdlForScreen();
     // The screen saver is held off only while a full-screen window lives.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");

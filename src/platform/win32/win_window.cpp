@@ -19,6 +19,7 @@
 #include "platform/win32/cursor_state.h"
 #include "platform/win32/layer_window.h"
 #include "platform/win32/message_queue.h"
+#include "platform/win32/monitors.h"
 #include "platform/win32/native_window.h"
 #include "platform/win32/resource_objects.h"
 #include "platform/win32/sdl_refusal.h"
@@ -283,8 +284,8 @@ void UpdateScreenSaverInhibit()
 {
     if (!SdlVideoStarted())
         return;
-    SDL_Rect screen{};
-    SDL_GetDisplayBounds(0, &screen);
+    Monitor primary{};
+    ScreenMonitor(0, &primary);
     bool covering = false;
     for (HWND handle : AllWindowHandles()) {
         WindowRecord* record = FindWindowRecord(handle);
@@ -292,7 +293,7 @@ void UpdateScreenSaverInhibit()
             continue;
         int width = 0, height = 0;
         SDL_GetWindowSize(record->sdlWindow, &width, &height);
-        if (width >= screen.w && height >= screen.h)
+        if (width >= primary.area.w && height >= primary.area.h)
             covering = true;
     }
     if (covering)
@@ -416,7 +417,7 @@ HWND CreateEmbeddedWindow(HWND parent)
 {
     Display* own = OwnXDisplay();
     XWindowAttributes host{};
-    if (own == nullptr || !EnsureSdlVideo())
+    if (own == nullptr)
         return nullptr;
     {
         XErrorTrap trap(own);
@@ -426,6 +427,9 @@ HWND CreateEmbeddedWindow(HWND parent)
         long rootChanges = host.root == ToXWindow(parent) ? SubstructureNotifyMask : 0;
         XSelectInput(own, ToXWindow(parent), host.your_event_mask | StructureNotifyMask | rootChanges);
     }
+    // A window can only be moved into a window of its own screen.
+    if (!DrawOnScreen(XScreenNumberOfScreen(host.screen)) || !EnsureSdlVideo())
+        return nullptr;
     SetGlAttributes();
     Display* sdlDisplay = nullptr;
     Window xWindow = 0;
@@ -892,10 +896,11 @@ int GetSystemMetrics(int index)
 {
     if (index != SM_CXSCREEN && index != SM_CYSCREEN)
         return 0;
-    SDL_Rect bounds{};
-    if (!EnsureSdlVideo() || SDL_GetDisplayBounds(0, &bounds) != 0)
+    // The primary monitor, as on a system with several.
+    Monitor primary;
+    if (!ScreenMonitor(0, &primary))
         return 0;
-    return index == SM_CXSCREEN ? bounds.w : bounds.h;
+    return index == SM_CXSCREEN ? primary.area.w : primary.area.h;
 }
 
 HWND FindWindowA(LPCSTR className, LPCSTR windowName)
@@ -973,9 +978,9 @@ HWND GetDesktopWindow()
 
 namespace {
 
-HMONITOR MonitorOf(int display)
+HMONITOR MonitorOf(int index)
 {
-    return reinterpret_cast<HMONITOR>(static_cast<uintptr_t>(display + 1));
+    return reinterpret_cast<HMONITOR>(static_cast<uintptr_t>(index + 1));
 }
 
 }  // namespace
@@ -984,12 +989,11 @@ BOOL EnumDisplayMonitors(HDC dc, const RECT* clip, MONITORENUMPROC proc, LPARAM 
 {
     if (dc != nullptr || clip != nullptr || proc == nullptr || !EnsureSdlVideo())
         return FALSE;
-    for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
-        SDL_Rect bounds{};
-        if (SDL_GetDisplayBounds(display, &bounds) != 0)
-            continue;
+    std::vector<Monitor> monitors = ScreenMonitors();
+    for (int index = 0; index < static_cast<int>(monitors.size()); ++index) {
+        const SDL_Rect& bounds = monitors[index].area;
         RECT area{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
-        if (!proc(MonitorOf(display), nullptr, &area, data))
+        if (!proc(MonitorOf(index), nullptr, &area, data))
             break;
     }
     return TRUE;
@@ -997,15 +1001,15 @@ BOOL EnumDisplayMonitors(HDC dc, const RECT* clip, MONITORENUMPROC proc, LPARAM 
 
 BOOL GetMonitorInfoA(HMONITOR monitor, MONITORINFO* info)
 {
-    int display = static_cast<int>(reinterpret_cast<uintptr_t>(monitor)) - 1;
-    SDL_Rect bounds{};
-    if (info == nullptr || info->cbSize < sizeof(MONITORINFO) || !EnsureSdlVideo() ||
-        SDL_GetDisplayBounds(display, &bounds) != 0)
+    int index = static_cast<int>(reinterpret_cast<uintptr_t>(monitor)) - 1;
+    Monitor found;
+    if (info == nullptr || info->cbSize < sizeof(MONITORINFO) || !ScreenMonitor(index, &found))
         return FALSE;
+    const SDL_Rect& bounds = found.area;
     info->rcMonitor = {bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
     info->rcWork = info->rcMonitor;
-    // SDL lists the primary output first, and the device's adapter 0 is that display.
-    info->dwFlags = display == 0 ? MONITORINFOF_PRIMARY : 0;
+    // The primary monitor comes first, and the device's adapter 0 is that monitor.
+    info->dwFlags = index == 0 ? MONITORINFOF_PRIMARY : 0;
     return TRUE;
 }
 
