@@ -5,6 +5,7 @@
 #include "scene/scene_state.h"
 
 #include <chrono>
+#include <cstdio>
 #include <initializer_list>
 #include <thread>
 #include <unistd.h>
@@ -35,6 +36,24 @@ uint32_t MixSeed(std::initializer_list<uint32_t> values)
 }
 
 }  // namespace
+
+bool StartHostedMode(const HostRequest& request)
+{
+    SetMessageBoxObserver([](const MessageBoxShown& box) {
+        std::fprintf(stderr, "%s: %s\n", box.caption.c_str(), box.text.c_str());
+        return true;
+    });
+    if (!request.error.empty()) {
+        ComplainOnStderr(request.error);
+        return false;
+    }
+    return true;
+}
+
+void ComplainOnStderr(const std::string& text)
+{
+    std::fprintf(stderr, "Quib: %s\n", text.c_str());
+}
 
 HostedSaverApp::HostedSaverApp(bool fpsRequested, Input inputKind) : showFps(fpsRequested), input(inputKind)
 {

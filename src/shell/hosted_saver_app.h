@@ -6,6 +6,16 @@
 
 #include "render/saver_app.h"
 #include "shell/frame_pacer.h"
+#include "shell/host_request.h"
+
+#include <string>
+
+// What a hosted mode does before anything else: the text of a message box goes
+// to stderr, as a saver in a host's window or over the desktop can show no
+// box, and a command line that could not be read is refused. False when refused.
+bool StartHostedMode(const HostRequest& request);
+// A hosted mode's failure, on stderr.
+void ComplainOnStderr(const std::string& text);
 
 class HostedSaverApp final : public SaverApp {
 public:
