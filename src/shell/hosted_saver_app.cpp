@@ -82,7 +82,7 @@ HRESULT HostedSaverApp::InitSceneOnce()
 HRESULT HostedSaverApp::StepFrame()
 {
     if (input == Input::Own)
-        WaitUntilLayerFrameShown(window, Clock::now() + shownWithin);
+        LayerFrameShownWithin(window, shownWithin);
     std::this_thread::sleep_until(Clock::time_point(
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(pacer.NextFrameAt()))));
     int steps = pacer.StartFrame(Seconds(Clock::now()));

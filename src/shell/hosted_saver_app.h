@@ -30,10 +30,10 @@ public:
     // copy's scene apart.
     uint32_t SceneSeed() const override;
     HRESULT InitSceneOnce() override;
-    // Waits for the frame's turn (and on a layer surface for the compositor to
-    // have shown the last picture), then runs the steps that are due: all but
+    // Waits for the frame's turn, then runs the steps that are due: all but
     // the last as headless frames, the last as this frame's step, so that the
-    // sequence is the same as one step per frame.
+    // sequence is the same as one step per frame. A layer surface whose
+    // pictures the compositor stopped showing pauses here.
     HRESULT StepFrame() override;
 
 private:

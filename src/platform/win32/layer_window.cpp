@@ -10,7 +10,6 @@
 #include "platform/win32/window_events.h"
 
 #include <linux/input-event-codes.h>
-#include <poll.h>
 #include <wayland-client.h>
 #include "platform/win32/layer_shell_protocol.h"
 
@@ -324,24 +323,18 @@ void PrepareLayerCommit(HWND window)
     wl_callback_add_listener(record->layer->frame, &frameListener, record->layer);
 }
 
-bool WaitUntilLayerFrameShown(HWND window, Clock::time_point deadline)
+bool LayerFrameShownWithin(HWND window, std::chrono::milliseconds limit)
 {
-    for (;;) {
-        // EGL reads from the same connection: what it read for us waits in the queue, not on the socket.
-        if (!DispatchWaylandEvents())
-            return true;
-        WindowRecord* record = FindWindowRecord(window);
-        if (record == nullptr || record->layer == nullptr || record->layer->frame == nullptr)
-            return true;
-        const auto now = Clock::now();
-        if (now >= deadline) {
-            LogLine(LogLevel::Debug, "layer frame not shown %.1f ms after its commit: the surface is hidden",
-                    std::chrono::duration<double, std::milli>(now - record->layer->committedAt).count());
-            ApplySizeState(window, SizeState::Minimized);
-            return false;
-        }
-        pollfd source{WaylandDescriptor(), POLLIN, 0};
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1;
-        poll(&source, 1, static_cast<int>(left));
-    }
+    // EGL reads from the same connection: what it read for us waits in the queue, not on the socket.
+    DispatchWaylandEvents();
+    WindowRecord* record = FindWindowRecord(window);
+    if (record == nullptr || record->layer == nullptr || record->layer->frame == nullptr)
+        return true;
+    const auto waited = Clock::now() - record->layer->committedAt;
+    if (waited < limit)
+        return true;
+    LogLine(LogLevel::Debug, "layer frame not shown %.1f ms after its commit: the surface is hidden",
+            std::chrono::duration<double, std::milli>(waited).count());
+    ApplySizeState(window, SizeState::Minimized);
+    return false;
 }
