@@ -326,7 +326,9 @@ void PrepareLayerCommit(HWND window)
 bool LayerFrameShownWithin(HWND window, std::chrono::milliseconds limit)
 {
     // EGL reads from the same connection: what it read for us waits in the queue, not on the socket.
-    DispatchWaylandEvents();
+    // A lost connection is the message loop's to see.
+    if (!DispatchWaylandEvents())
+        return true;
     WindowRecord* record = FindWindowRecord(window);
     if (record == nullptr || record->layer == nullptr || record->layer->frame == nullptr)
         return true;
