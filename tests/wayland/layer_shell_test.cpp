@@ -133,6 +133,40 @@ TEST_F(LayerShellTest, CoversEachOutputWithItsOwnMovingSceneAndOnesAddedLater)
     sway->Message("focus output " + outputs.front());
 }
 
+// A software compositor shows an opaque 8-bit picture (wl_shm's XRGB8888)
+// many times faster than the 10-bit ones EGL lists first.
+TEST_F(LayerShellTest, ThePictureReachesTheCompositorOpaqueWithEightBitsAChannel)
+{
+    const std::string protocolLog = pidFile + ".protocol";
+    std::vector<std::string> environment = sway->Environment();
+    environment.push_back("WAYLAND_DEBUG=1");
+    SaverProcess saver("/bin/sh", {"-c", "exec " + std::string(QUIB_BIN_DIR) + "/quib --layer-shell 2>" + protocolLog},
+                       environment);
+    const std::string output = sway->Outputs().front();
+    ASSERT_TRUE(ShowsMovingScene(output));
+    const int width = TakeScreenshot(*sway, output).width;
+    saver.Signal(SIGTERM);
+    EXPECT_EQ(saver.WaitForExit(10s), 0);
+
+    // "-> wl_shm_pool@12.create_buffer(new id wl_buffer@14, 0, WIDTH, HEIGHT, STRIDE, FORMAT)"
+    std::ifstream log(protocolLog);
+    std::vector<unsigned long> formats;
+    for (std::string line; std::getline(log, line);) {
+        unsigned long offset = 0, bufferWidth = 0, height = 0, stride = 0, format = 0;
+        const size_t call = line.find("create_buffer(new id wl_buffer@");
+        if (call != std::string::npos &&
+            std::sscanf(line.c_str() + call, "create_buffer(new id wl_buffer@%*u, %lu, %lu, %lu, %lu, %lu)", &offset,
+                        &bufferWidth, &height, &stride, &format) == 5 &&
+            bufferWidth == static_cast<unsigned long>(width))
+            formats.push_back(format);
+    }
+    unlink(protocolLog.c_str());
+    if (formats.empty())
+        GTEST_SKIP() << "the driver hands the compositor no shared-memory buffers";
+    for (unsigned long format : formats)
+        EXPECT_EQ(format, 1u) << "WL_SHM_FORMAT_XRGB8888";
+}
+
 struct Ending {
     const char* name;
     const char* command;  // to quib-virtual-input; none for the signal
