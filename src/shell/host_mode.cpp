@@ -4,17 +4,10 @@
 #include "shell/display_check.h"
 #include "shell/hosted_saver_app.h"
 
-#include <cstdio>
-
 namespace {
 
 // Not the run-mode class: a hosted copy must not count for the single-instance rule.
 constexpr char hostedWindowClassName[] = "Quib HostedWindowClass";
-
-void Complain(const char* text)
-{
-    std::fprintf(stderr, "Quib: %s\n", text);
-}
 
 HWND CreateHostedWindow(HWND host, HINSTANCE instance)
 {
@@ -39,7 +32,7 @@ int RunHostedApp(HWND host, HINSTANCE instance, bool showFps)
     HostedSaverApp app(showFps, HostedSaverApp::Input::None);
     app.window = CreateHostedWindow(host, instance);
     if (app.window == nullptr) {
-        Complain("cannot draw into the host window");
+        ComplainOnStderr("cannot draw into the host window");
         return 1;
     }
     HRESULT hr = app.StartRunMode(instance);
@@ -52,21 +45,14 @@ int RunHostedApp(HWND host, HINSTANCE instance, bool showFps)
 
 int RunHostMode(const HostRequest& request, HINSTANCE instance)
 {
-    // The same text a dialog would show, where a locked screen can have none.
-    SetMessageBoxObserver([](const MessageBoxShown& box) {
-        std::fprintf(stderr, "%s: %s\n", box.caption.c_str(), box.text.c_str());
-        return true;
-    });
-    if (!request.error.empty()) {
-        Complain(request.error.c_str());
+    if (!StartHostedMode(request))
         return 1;
-    }
     if (!XDisplayOpens())
         return noXDisplayStatus;
     HWND host =
         request.window != 0 ? reinterpret_cast<HWND>(static_cast<uintptr_t>(request.window)) : GetDesktopWindow();
     if (host == nullptr || !IsWindow(host)) {
-        Complain("the host window does not exist");
+        ComplainOnStderr("the host window does not exist");
         return 1;
     }
 

@@ -5,6 +5,7 @@
 #include "scene/scene_state.h"
 
 #include <chrono>
+#include <cstdio>
 #include <initializer_list>
 #include <thread>
 #include <unistd.h>
@@ -36,6 +37,24 @@ uint32_t MixSeed(std::initializer_list<uint32_t> values)
 
 }  // namespace
 
+bool StartHostedMode(const HostRequest& request)
+{
+    SetMessageBoxObserver([](const MessageBoxShown& box) {
+        std::fprintf(stderr, "%s: %s\n", box.caption.c_str(), box.text.c_str());
+        return true;
+    });
+    if (!request.error.empty()) {
+        ComplainOnStderr(request.error);
+        return false;
+    }
+    return true;
+}
+
+void ComplainOnStderr(const std::string& text)
+{
+    std::fprintf(stderr, "Quib: %s\n", text.c_str());
+}
+
 HostedSaverApp::HostedSaverApp(bool fpsRequested, Input inputKind) : showFps(fpsRequested), input(inputKind)
 {
     hosted = true;
@@ -63,7 +82,7 @@ HRESULT HostedSaverApp::InitSceneOnce()
 HRESULT HostedSaverApp::StepFrame()
 {
     if (input == Input::Own)
-        WaitUntilLayerFrameShown(window, Clock::now() + shownWithin);
+        LayerFrameShownWithin(window, shownWithin);
     std::this_thread::sleep_until(Clock::time_point(
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(pacer.NextFrameAt()))));
     int steps = pacer.StartFrame(Seconds(Clock::now()));

@@ -6,6 +6,16 @@
 
 #include "render/saver_app.h"
 #include "shell/frame_pacer.h"
+#include "shell/host_request.h"
+
+#include <string>
+
+// What a hosted mode does before anything else: the text of a message box goes
+// to stderr, as a saver in a host's window or over the desktop can show no
+// box, and a command line that could not be read is refused. False when refused.
+bool StartHostedMode(const HostRequest& request);
+// A hosted mode's failure, on stderr.
+void ComplainOnStderr(const std::string& text);
 
 class HostedSaverApp final : public SaverApp {
 public:
@@ -20,10 +30,10 @@ public:
     // copy's scene apart.
     uint32_t SceneSeed() const override;
     HRESULT InitSceneOnce() override;
-    // Waits for the frame's turn (and on a layer surface for the compositor to
-    // have shown the last picture), then runs the steps that are due: all but
+    // Waits for the frame's turn, then runs the steps that are due: all but
     // the last as headless frames, the last as this frame's step, so that the
-    // sequence is the same as one step per frame.
+    // sequence is the same as one step per frame. A layer surface whose
+    // pictures the compositor stopped showing pauses here.
     HRESULT StepFrame() override;
 
 private:

@@ -19,11 +19,6 @@ namespace {
 
 constexpr char layerWindowClassName[] = "Quib LayerWindowClass";
 
-void Complain(const std::string& text)
-{
-    std::fprintf(stderr, "Quib: %s\n", text.c_str());
-}
-
 bool HasOutput(uint32_t name)
 {
     std::vector<uint32_t> outputs = WaylandOutputs();
@@ -35,7 +30,7 @@ int RunCopy(const HostRequest& request, HINSTANCE instance, uint32_t output)
 {
     std::string why;
     if (!OpenWaylandDisplay(&why)) {
-        Complain(why);
+        ComplainOnStderr(why);
         return 1;
     }
     CoverWaylandOutput(output);
@@ -159,23 +154,16 @@ private:
 
 int RunLayerShellMode(const HostRequest& request, HINSTANCE instance)
 {
-    // The same text a dialog would show, where a saver over the desktop can have none.
-    SetMessageBoxObserver([](const MessageBoxShown& box) {
-        std::fprintf(stderr, "%s: %s\n", box.caption.c_str(), box.text.c_str());
-        return true;
-    });
-    if (!request.error.empty()) {
-        Complain(request.error);
+    if (!StartHostedMode(request))
         return 1;
-    }
     std::string why;
     if (!OpenWaylandDisplay(&why)) {
-        Complain(why);
+        ComplainOnStderr(why);
         return 1;
     }
     PidFile pidFile(request.pidFile);
     if (!pidFile.Written(&why)) {
-        Complain(why);
+        ComplainOnStderr(why);
         return 1;
     }
     const pid_t supervisor = getpid();

@@ -2,6 +2,7 @@
 // boxes open over the full-screen window on a bare server, the saver is ended
 // with a box open, the GL driver cannot make a context, the desktop runs at
 // 16 bits. Faults of the display itself run on a private X server.
+#include "holding_process.h"
 #include "private_x_server.h"
 #include "saver_process.h"
 
@@ -44,38 +45,20 @@ private:
 class ForeignWindow {
 public:
     explicit ForeignWindow(const std::string& displayName)
-    {
-        int idPipe[2];
-        if (pipe(idPipe) != 0)
-            return;
-        pid = fork();
-        if (pid == 0) {
-            Display* display = XOpenDisplay(displayName.c_str());
-            if (display == nullptr)
-                _exit(1);
-            Window created = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 152, 112, 0, 0, 0);
-            XMapWindow(display, created);
-            XSync(display, False);
-            if (write(idPipe[1], &created, sizeof created) != sizeof created)
-                _exit(1);
-            for (;;)
-                pause();
-        }
-        close(idPipe[1]);
-        if (read(idPipe[0], &window, sizeof window) != sizeof window)
-            window = 0;
-        close(idPipe[0]);
-    }
-    ~ForeignWindow()
-    {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
-    Window Id() const { return window; }
+        : holder([&]() -> unsigned long {
+              Display* display = XOpenDisplay(displayName.c_str());
+              if (display == nullptr)
+                  return 0;
+              Window created = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 152, 112, 0, 0, 0);
+              XMapWindow(display, created);
+              XSync(display, False);
+              return created;
+          })
+    {}
+    Window Id() const { return holder.Result(); }
 
 private:
-    int pid = -1;
-    Window window = 0;
+    HoldingProcess holder;
 };
 
 bool WaitForPreview(Display* display, Window host, std::chrono::milliseconds limit)

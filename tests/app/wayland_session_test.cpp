@@ -1,11 +1,11 @@
 // What a Wayland session's environment does to the X11 modes: a video driver
 // named in SDL_VIDEODRIVER, and no X display at all (DISPLAY unset, naming no
 // server, refusing the connection, or full).
+#include "holding_process.h"
 #include "private_x_server.h"
 #include "saver_process.h"
 #include "test_display.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -53,39 +53,13 @@ struct ModeCase {
 
 // Every client slot of a server taken, by a process of its own: the server
 // may drop the connection that found it full, and Xlib ends a process then.
-class ClientSlotsTaken {
-public:
-    explicit ClientSlotsTaken(const std::string& displayName)
-    {
-        int countPipe[2];
-        if (pipe(countPipe) != 0)
-            return;
-        pid = fork();
-        if (pid == 0) {
-            int opened = 0;
-            while (opened < 600 && XOpenDisplay(displayName.c_str()) != nullptr)
-                ++opened;
-            if (write(countPipe[1], &opened, sizeof opened) != sizeof opened)
-                _exit(1);
-            for (;;)
-                pause();
-        }
-        close(countPipe[1]);
-        if (read(countPipe[0], &count, sizeof count) != sizeof count)
-            count = 0;
-        close(countPipe[0]);
-    }
-    ~ClientSlotsTaken()
-    {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
-    int Count() const { return count; }
-
-private:
-    int pid = -1;
-    int count = 0;
-};
+unsigned long TakeEveryClientSlot(const std::string& displayName)
+{
+    unsigned long opened = 0;
+    while (opened < 600 && XOpenDisplay(displayName.c_str()) != nullptr)
+        ++opened;
+    return opened;
+}
 
 class NoXDisplay : public ::testing::Test {
 protected:
@@ -108,8 +82,8 @@ TEST_F(NoXDisplay, EveryModeThatDrawsSaysWhyAndHowToGoOnAndFails)
     PrivateXServer full("1280x1024x24", {"-maxclients", "64"});
     ASSERT_FALSE(locked.Name().empty());
     ASSERT_FALSE(full.Name().empty());
-    ClientSlotsTaken slots(full.Name());
-    ASSERT_GE(slots.Count(), 32);
+    HoldingProcess slots([&] { return TakeEveryClientSlot(full.Name()); });
+    ASSERT_GE(slots.Result(), 32u);
     const std::string nowhere = UnusedDisplayName();
 
     const DisplayFault faults[] = {

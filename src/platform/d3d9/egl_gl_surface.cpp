@@ -92,8 +92,10 @@ private:
     int height;
 };
 
-// An opaque 8-bit RGB format with a depth buffer: alpha would let the
-// compositor show the desktop through the picture.
+// An opaque format of exactly 8 bits a channel with a depth buffer: alpha
+// would let the compositor show the desktop through the picture, and the
+// deeper formats EGL lists first (10 bits a channel) cost a software
+// compositor several times as much to show.
 bool ChooseConfig(EGLDisplay display, EGLConfig* chosen)
 {
     const EGLint attributes[] = {EGL_SURFACE_TYPE,
@@ -113,13 +115,22 @@ bool ChooseConfig(EGLDisplay display, EGLConfig* chosen)
     EGLint count = 0;
     if (!eglChooseConfig(display, attributes, configs, 64, &count) || count < 1)
         return false;
+    auto size = [&](EGLConfig config, EGLint attribute) {
+        EGLint value = 0;
+        eglGetConfigAttrib(display, config, attribute, &value);
+        return value;
+    };
+    auto eightBits = [&](EGLConfig config) {
+        return size(config, EGL_RED_SIZE) == 8 && size(config, EGL_GREEN_SIZE) == 8 && size(config, EGL_BLUE_SIZE) == 8;
+    };
+    // The best of what is offered, in this order: 8 bits without alpha, 8 bits, anything.
     *chosen = configs[0];
+    int chosenRank = 0;
     for (EGLint i = 0; i < count; ++i) {
-        EGLint alpha = 0;
-        eglGetConfigAttrib(display, configs[i], EGL_ALPHA_SIZE, &alpha);
-        if (alpha == 0) {
+        const int rank = eightBits(configs[i]) ? (size(configs[i], EGL_ALPHA_SIZE) == 0 ? 2 : 1) : 0;
+        if (rank > chosenRank) {
             *chosen = configs[i];
-            break;
+            chosenRank = rank;
         }
     }
     return true;

@@ -1,20 +1,16 @@
 #include "platform/win32/layer_window.h"
 
+#include "platform/win32/debug_log.h"
 #include "platform/win32/display_events.h"
 #include "platform/win32/message_queue.h"
 #include "platform/win32/native_window.h"
-#include "platform/win32/virtual_keys.h"
 #include "platform/win32/wayland_display.h"
 #include "platform/win32/wayland_globals.h"
 #include "platform/win32/wayland_keys.h"
 #include "platform/win32/window_events.h"
 
 #include <linux/input-event-codes.h>
-#include <poll.h>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <wayland-client.h>
-#include <xkbcommon/xkbcommon.h>
 #include "platform/win32/layer_shell_protocol.h"
 
 #include <algorithm>
@@ -26,6 +22,7 @@ struct LayerSurface {
     wl_surface* surface = nullptr;
     zwlr_layer_surface_v1* layer = nullptr;
     wl_callback* frame = nullptr;  // the compositor's word that the last picture was shown
+    std::chrono::steady_clock::time_point committedAt;
     bool configured = false;
     bool closed = false;
 };
@@ -38,9 +35,6 @@ uintptr_t nextHandle = 0x40000000;  // above every X window id
 struct SeatInput {
     wl_keyboard* keyboard = nullptr;
     wl_pointer* pointer = nullptr;
-    xkb_context* context = nullptr;
-    xkb_keymap* keymap = nullptr;
-    xkb_state* state = nullptr;
     HWND keyboardWindow = nullptr;
     HWND pointerWindow = nullptr;
     POINT lastPosition{};
@@ -87,6 +81,8 @@ const zwlr_layer_surface_v1_listener layerListener{OnConfigure, OnClosed};
 void OnFrameDone(void* data, wl_callback* callback, uint32_t)
 {
     auto* surface = static_cast<LayerSurface*>(data);
+    LogLine(LogLevel::Debug, "layer frame shown after %.1f ms",
+            std::chrono::duration<double, std::milli>(Clock::now() - surface->committedAt).count());
     wl_callback_destroy(callback);
     surface->frame = nullptr;
     WindowRecord* record = FindWindowRecord(surface->window);
@@ -100,25 +96,7 @@ const wl_callback_listener frameListener{OnFrameDone};
 
 void OnKeymap(void*, wl_keyboard*, uint32_t format, int fd, uint32_t size)
 {
-    if (format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1) {
-        close(fd);
-        return;
-    }
-    void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    close(fd);
-    if (text == MAP_FAILED)
-        return;
-    if (input.context == nullptr)
-        input.context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-    xkb_keymap* keymap = xkb_keymap_new_from_buffer(input.context, static_cast<const char*>(text), size - 1,
-                                                    XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
-    munmap(text, size);
-    if (keymap == nullptr)
-        return;
-    xkb_state_unref(input.state);
-    xkb_keymap_unref(input.keymap);
-    input.keymap = keymap;
-    input.state = xkb_state_new(keymap);
+    ReadWaylandKeymap(format, fd, size);
 }
 
 void OnKeyboardEnter(void*, wl_keyboard*, uint32_t, wl_surface* surface, wl_array*)
@@ -133,29 +111,14 @@ void OnKeyboardLeave(void*, wl_keyboard*, uint32_t, wl_surface*)
 
 void OnKey(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state)
 {
-    if (input.keyboardWindow == nullptr || input.state == nullptr)
-        return;
-    // The key's own symbol, whatever the modifiers make of it, as a virtual key is.
-    const xkb_keycode_t code = key + 8;
-    const xkb_keysym_t* symbols = nullptr;
-    xkb_layout_index_t layout = xkb_state_key_get_layout(input.state, code);
-    if (xkb_keymap_key_get_syms_by_level(input.keymap, code, layout, 0, &symbols) < 1)
-        return;
-    SDL_Keysym keysym{};
-    keysym.sym = SdlKeyOfKeysym(symbols[0]);
-    auto active = [](const char* name) {
-        return xkb_state_mod_name_is_active(input.state, name, XKB_STATE_MODS_EFFECTIVE) > 0;
-    };
-    keysym.mod =
-        static_cast<Uint16>((active(XKB_MOD_NAME_ALT) ? KMOD_LALT : 0) | (active(XKB_MOD_NAME_CTRL) ? KMOD_LCTRL : 0) |
-                            (active(XKB_MOD_NAME_SHIFT) ? KMOD_LSHIFT : 0));
-    QueueKeyMessage(input.keyboardWindow, keysym, state == WL_KEYBOARD_KEY_STATE_PRESSED, false);
+    SDL_Keysym keysym;
+    if (input.keyboardWindow != nullptr && WaylandKeysym(key, &keysym))
+        QueueKeyMessage(input.keyboardWindow, keysym, state == WL_KEYBOARD_KEY_STATE_PRESSED, false);
 }
 
 void OnModifiers(void*, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t group)
 {
-    if (input.state != nullptr)
-        xkb_state_update_mask(input.state, depressed, latched, locked, 0, 0, group);
+    SetWaylandModifiers(depressed, latched, locked, group);
 }
 
 void OnRepeatInfo(void*, wl_keyboard*, int32_t, int32_t) {}
@@ -260,6 +223,7 @@ void OnSeatCapabilities(uint32_t capabilities)
 void ForgetSeatInput()
 {
     input = SeatInput{};
+    ForgetWaylandKeymap();
 }
 
 void CoverWaylandOutput(uint32_t outputName)
@@ -355,25 +319,24 @@ void PrepareLayerCommit(HWND window)
     if (record == nullptr || record->layer == nullptr || record->layer->frame != nullptr)
         return;
     record->layer->frame = wl_surface_frame(record->layer->surface);
+    record->layer->committedAt = Clock::now();
     wl_callback_add_listener(record->layer->frame, &frameListener, record->layer);
 }
 
-bool WaitUntilLayerFrameShown(HWND window, Clock::time_point deadline)
+bool LayerFrameShownWithin(HWND window, std::chrono::milliseconds limit)
 {
-    for (;;) {
-        // EGL reads from the same connection: what it read for us waits in the queue, not on the socket.
-        if (!DispatchWaylandEvents())
-            return true;
-        WindowRecord* record = FindWindowRecord(window);
-        if (record == nullptr || record->layer == nullptr || record->layer->frame == nullptr)
-            return true;
-        const auto now = Clock::now();
-        if (now >= deadline) {
-            ApplySizeState(window, SizeState::Minimized);
-            return false;
-        }
-        pollfd source{WaylandDescriptor(), POLLIN, 0};
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1;
-        poll(&source, 1, static_cast<int>(left));
-    }
+    // EGL reads from the same connection: what it read for us waits in the queue, not on the socket.
+    // A lost connection is the message loop's to see.
+    if (!DispatchWaylandEvents())
+        return true;
+    WindowRecord* record = FindWindowRecord(window);
+    if (record == nullptr || record->layer == nullptr || record->layer->frame == nullptr)
+        return true;
+    const auto waited = Clock::now() - record->layer->committedAt;
+    if (waited < limit)
+        return true;
+    LogLine(LogLevel::Debug, "layer frame not shown %.1f ms after its commit: the surface is hidden",
+            std::chrono::duration<double, std::milli>(waited).count());
+    ApplySizeState(window, SizeState::Minimized);
+    return false;
 }

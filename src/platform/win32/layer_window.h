@@ -13,10 +13,11 @@
 
 // The output top-level windows made from now on cover.
 void CoverWaylandOutput(uint32_t outputName);
-// Waits until the compositor has shown the window's last picture, or the
-// deadline passes: then the window counts as minimised (its output is off or
-// covered) until a picture is shown again. True when shown.
-bool WaitUntilLayerFrameShown(HWND window, std::chrono::steady_clock::time_point deadline);
+// False once the compositor has left the window's last picture unshown for
+// longer than the limit: then the window counts as minimised (its output is
+// off or covered) until a picture is shown again. Never waits, so frames go
+// at their own pace while the compositor shows what it can.
+bool LayerFrameShownWithin(HWND window, std::chrono::milliseconds limit);
 
 // For the window layer itself.
 HWND CreateLayerWindow();

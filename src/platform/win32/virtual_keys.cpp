@@ -2,10 +2,18 @@
 
 #include "platform/win32/win_keys.h"
 
+#include <xkbcommon/xkbcommon-keysyms.h>
+
 namespace {
 
 struct KeyPair {
     SDL_Keycode key;
+    WORD virtualKey;
+};
+
+struct NamedKey {
+    SDL_Keycode key;
+    uint32_t keysym;
     WORD virtualKey;
 };
 
@@ -24,76 +32,82 @@ WORD CodeOf(const Pair (&table)[count], Key key)
     return 0;
 }
 
-// Keys known by what they do, wherever the layout puts them.
-constexpr KeyPair keyTable[] = {
-    {SDLK_BACKSPACE, VK_BACK},
-    {SDLK_TAB, VK_TAB},
-    {SDLK_RETURN, VK_RETURN},
-    {SDLK_KP_ENTER, VK_RETURN},
-    {SDLK_ESCAPE, VK_ESCAPE},
-    {SDLK_SPACE, VK_SPACE},
-    {SDLK_PAUSE, VK_PAUSE},
-    {SDLK_CAPSLOCK, VK_CAPITAL},
-    {SDLK_PAGEUP, VK_PRIOR},
-    {SDLK_PAGEDOWN, VK_NEXT},
-    {SDLK_END, VK_END},
-    {SDLK_HOME, VK_HOME},
-    {SDLK_LEFT, VK_LEFT},
-    {SDLK_UP, VK_UP},
-    {SDLK_RIGHT, VK_RIGHT},
-    {SDLK_DOWN, VK_DOWN},
-    {SDLK_PRINTSCREEN, VK_SNAPSHOT},
-    {SDLK_INSERT, VK_INSERT},
-    {SDLK_DELETE, VK_DELETE},
-    {SDLK_LGUI, VK_LWIN},
-    {SDLK_RGUI, VK_RWIN},
-    {SDLK_APPLICATION, VK_APPS},
-    {SDLK_KP_0, VK_NUMPAD0},
-    {SDLK_KP_1, VK_NUMPAD1},
-    {SDLK_KP_2, VK_NUMPAD2},
-    {SDLK_KP_3, VK_NUMPAD3},
-    {SDLK_KP_4, VK_NUMPAD4},
-    {SDLK_KP_5, VK_NUMPAD5},
-    {SDLK_KP_6, VK_NUMPAD6},
-    {SDLK_KP_7, VK_NUMPAD7},
-    {SDLK_KP_8, VK_NUMPAD8},
-    {SDLK_KP_9, VK_NUMPAD9},
-    {SDLK_KP_MULTIPLY, VK_MULTIPLY},
-    {SDLK_KP_PLUS, VK_ADD},
-    {SDLK_KP_MINUS, VK_SUBTRACT},
-    {SDLK_KP_PERIOD, VK_DECIMAL},
-    {SDLK_KP_DIVIDE, VK_DIVIDE},
-    {SDLK_F1, VK_F1},
-    {SDLK_F2, VK_F2},
-    {SDLK_F3, VK_F3},
-    {SDLK_F4, VK_F4},
-    {SDLK_F5, VK_F5},
-    {SDLK_F6, VK_F6},
-    {SDLK_F7, VK_F7},
-    {SDLK_F8, VK_F8},
-    {SDLK_F9, VK_F9},
-    {SDLK_F10, VK_F10},
-    {SDLK_F11, VK_F11},
-    {SDLK_F12, VK_F12},
-    {SDLK_NUMLOCKCLEAR, VK_NUMLOCK},
-    {SDLK_SCROLLLOCK, VK_SCROLL},
-    {SDLK_LSHIFT, VK_SHIFT},
-    {SDLK_RSHIFT, VK_SHIFT},
-    {SDLK_LCTRL, VK_CONTROL},
-    {SDLK_RCTRL, VK_CONTROL},
-    {SDLK_LALT, VK_MENU},
-    {SDLK_RALT, VK_MENU},
-    {SDLK_SEMICOLON, VK_OEM_1},
-    {SDLK_EQUALS, VK_OEM_PLUS},
-    {SDLK_COMMA, VK_OEM_COMMA},
-    {SDLK_MINUS, VK_OEM_MINUS},
-    {SDLK_PERIOD, VK_OEM_PERIOD},
-    {SDLK_SLASH, VK_OEM_2},
-    {SDLK_BACKQUOTE, VK_OEM_3},
-    {SDLK_LEFTBRACKET, VK_OEM_4},
-    {SDLK_BACKSLASH, VK_OEM_5},
-    {SDLK_RIGHTBRACKET, VK_OEM_6},
-    {SDLK_QUOTE, VK_OEM_7},
+// Keys known by what they do, wherever the layout puts them, with the key
+// symbol an X server or a Wayland keyboard's keymap gives each (X and XKB
+// key symbols are the same numbers).
+constexpr NamedKey keyTable[] = {
+    {SDLK_BACKSPACE, XKB_KEY_BackSpace, VK_BACK},
+    {SDLK_TAB, XKB_KEY_Tab, VK_TAB},
+    {SDLK_RETURN, XKB_KEY_Return, VK_RETURN},
+    {SDLK_KP_ENTER, XKB_KEY_KP_Enter, VK_RETURN},
+    {SDLK_ESCAPE, XKB_KEY_Escape, VK_ESCAPE},
+    {SDLK_SPACE, XKB_KEY_space, VK_SPACE},
+    {SDLK_PAUSE, XKB_KEY_Pause, VK_PAUSE},
+    {SDLK_CAPSLOCK, XKB_KEY_Caps_Lock, VK_CAPITAL},
+    {SDLK_PAGEUP, XKB_KEY_Prior, VK_PRIOR},
+    {SDLK_PAGEDOWN, XKB_KEY_Next, VK_NEXT},
+    {SDLK_END, XKB_KEY_End, VK_END},
+    {SDLK_HOME, XKB_KEY_Home, VK_HOME},
+    {SDLK_LEFT, XKB_KEY_Left, VK_LEFT},
+    {SDLK_UP, XKB_KEY_Up, VK_UP},
+    {SDLK_RIGHT, XKB_KEY_Right, VK_RIGHT},
+    {SDLK_DOWN, XKB_KEY_Down, VK_DOWN},
+    {SDLK_PRINTSCREEN, XKB_KEY_Print, VK_SNAPSHOT},
+    {SDLK_INSERT, XKB_KEY_Insert, VK_INSERT},
+    {SDLK_DELETE, XKB_KEY_Delete, VK_DELETE},
+    {SDLK_LGUI, XKB_KEY_Super_L, VK_LWIN},
+    {SDLK_RGUI, XKB_KEY_Super_R, VK_RWIN},
+    {SDLK_APPLICATION, XKB_KEY_Menu, VK_APPS},
+    {SDLK_KP_0, XKB_KEY_KP_0, VK_NUMPAD0},
+    {SDLK_KP_1, XKB_KEY_KP_1, VK_NUMPAD1},
+    {SDLK_KP_2, XKB_KEY_KP_2, VK_NUMPAD2},
+    {SDLK_KP_3, XKB_KEY_KP_3, VK_NUMPAD3},
+    {SDLK_KP_4, XKB_KEY_KP_4, VK_NUMPAD4},
+    {SDLK_KP_5, XKB_KEY_KP_5, VK_NUMPAD5},
+    {SDLK_KP_6, XKB_KEY_KP_6, VK_NUMPAD6},
+    {SDLK_KP_7, XKB_KEY_KP_7, VK_NUMPAD7},
+    {SDLK_KP_8, XKB_KEY_KP_8, VK_NUMPAD8},
+    {SDLK_KP_9, XKB_KEY_KP_9, VK_NUMPAD9},
+    {SDLK_KP_MULTIPLY, XKB_KEY_KP_Multiply, VK_MULTIPLY},
+    {SDLK_KP_PLUS, XKB_KEY_KP_Add, VK_ADD},
+    {SDLK_KP_MINUS, XKB_KEY_KP_Subtract, VK_SUBTRACT},
+    {SDLK_KP_PERIOD, XKB_KEY_KP_Decimal, VK_DECIMAL},
+    {SDLK_KP_DIVIDE, XKB_KEY_KP_Divide, VK_DIVIDE},
+    {SDLK_F1, XKB_KEY_F1, VK_F1},
+    {SDLK_F2, XKB_KEY_F2, VK_F2},
+    {SDLK_F3, XKB_KEY_F3, VK_F3},
+    {SDLK_F4, XKB_KEY_F4, VK_F4},
+    {SDLK_F5, XKB_KEY_F5, VK_F5},
+    {SDLK_F6, XKB_KEY_F6, VK_F6},
+    {SDLK_F7, XKB_KEY_F7, VK_F7},
+    {SDLK_F8, XKB_KEY_F8, VK_F8},
+    {SDLK_F9, XKB_KEY_F9, VK_F9},
+    {SDLK_F10, XKB_KEY_F10, VK_F10},
+    {SDLK_F11, XKB_KEY_F11, VK_F11},
+    {SDLK_F12, XKB_KEY_F12, VK_F12},
+    {SDLK_NUMLOCKCLEAR, XKB_KEY_Num_Lock, VK_NUMLOCK},
+    {SDLK_SCROLLLOCK, XKB_KEY_Scroll_Lock, VK_SCROLL},
+    {SDLK_LSHIFT, XKB_KEY_Shift_L, VK_SHIFT},
+    {SDLK_RSHIFT, XKB_KEY_Shift_R, VK_SHIFT},
+    {SDLK_LCTRL, XKB_KEY_Control_L, VK_CONTROL},
+    {SDLK_RCTRL, XKB_KEY_Control_R, VK_CONTROL},
+    {SDLK_LALT, XKB_KEY_Alt_L, VK_MENU},
+    {SDLK_RALT, XKB_KEY_Alt_R, VK_MENU},
+    // Symbols some layouts give these keys instead.
+    {SDLK_TAB, XKB_KEY_ISO_Left_Tab, VK_TAB},
+    {SDLK_LALT, XKB_KEY_Meta_L, VK_MENU},
+    {SDLK_RALT, XKB_KEY_ISO_Level3_Shift, VK_MENU},
+    {SDLK_SEMICOLON, XKB_KEY_semicolon, VK_OEM_1},
+    {SDLK_EQUALS, XKB_KEY_equal, VK_OEM_PLUS},
+    {SDLK_COMMA, XKB_KEY_comma, VK_OEM_COMMA},
+    {SDLK_MINUS, XKB_KEY_minus, VK_OEM_MINUS},
+    {SDLK_PERIOD, XKB_KEY_period, VK_OEM_PERIOD},
+    {SDLK_SLASH, XKB_KEY_slash, VK_OEM_2},
+    {SDLK_BACKQUOTE, XKB_KEY_grave, VK_OEM_3},
+    {SDLK_LEFTBRACKET, XKB_KEY_bracketleft, VK_OEM_4},
+    {SDLK_BACKSLASH, XKB_KEY_backslash, VK_OEM_5},
+    {SDLK_RIGHTBRACKET, XKB_KEY_bracketright, VK_OEM_6},
+    {SDLK_QUOTE, XKB_KEY_apostrophe, VK_OEM_7},
 };
 
 // Letters of the German, Swedish and Spanish layouts beyond a-z, with the
@@ -161,6 +175,20 @@ constexpr PlacePair placeTable[] = {
 };
 
 }  // namespace
+
+SDL_Keycode SdlKeyOfKeysym(uint32_t keysym)
+{
+    // Capitals stand for their key, as SDL's lower-case codes do.
+    if (keysym >= XKB_KEY_A && keysym <= XKB_KEY_Z)
+        return static_cast<SDL_Keycode>(SDLK_a + (keysym - XKB_KEY_A));
+    for (const NamedKey& named : keyTable)
+        if (named.keysym == keysym)
+            return named.key;
+    // Other printable ASCII symbols are their own characters, as SDL's key codes are.
+    if (keysym >= XKB_KEY_space && keysym <= XKB_KEY_asciitilde)
+        return static_cast<SDL_Keycode>(keysym);
+    return SDLK_UNKNOWN;
+}
 
 WORD VirtualKeyOf(const SDL_Keysym& key)
 {

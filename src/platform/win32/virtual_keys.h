@@ -1,7 +1,10 @@
-// SDL key codes to Windows virtual-key codes.
+// SDL key codes to Windows virtual-key codes, and key symbols (X's and XKB's,
+// the same numbers) to SDL key codes.
 #pragma once
 
 #include <SDL2/SDL_keyboard.h>
+
+#include <cstdint>
 
 #include "platform/win32/win_types.h"
 
@@ -9,3 +12,5 @@
 WORD VirtualKeyOf(const SDL_Keysym& key);
 // Keys that set the extended-key bit of a key message.
 bool IsExtendedKey(const SDL_Keysym& key);
+// SDLK_UNKNOWN for a symbol without a virtual-key code.
+SDL_Keycode SdlKeyOfKeysym(uint32_t keysym);
