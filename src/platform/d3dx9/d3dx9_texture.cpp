@@ -144,8 +144,10 @@ PictureReport ReadListening(const char* path, UINT maxSide, Picture* picture)
 
 void ReadPicturesAhead(const std::vector<std::string>& paths)
 {
+    // One reader at a time; what an earlier call read and nobody took goes.
     if (aheadReader.valid())
-        return;
+        aheadReader.wait();
+    picturesAhead.clear();
     std::vector<std::shared_ptr<PictureAhead>> queue;
     for (const std::string& path : paths) {
         queue.push_back(std::make_shared<PictureAhead>());
