@@ -99,8 +99,9 @@ struct PictureAhead {
 
 // Touched by the main thread only; the reader keeps its own references.
 std::vector<std::shared_ptr<PictureAhead>> picturesAhead;
-// Its destructor waits for the reader, which never outlives the program's statics.
-std::future<void> aheadReader;
+// Ready when the reader has decoded its last picture. The reader runs
+// detached: a program ended by a key while it decodes does not wait for it.
+std::future<void> aheadReaderDone;
 
 std::shared_ptr<PictureAhead> TakePictureAhead(const char* path, UINT maxSide)
 {
@@ -145,22 +146,26 @@ PictureReport ReadListening(const char* path, UINT maxSide, Picture* picture)
 void ReadPicturesAhead(const std::vector<std::string>& paths)
 {
     // One reader at a time; what an earlier call read and nobody took goes.
-    if (aheadReader.valid())
-        aheadReader.wait();
+    if (aheadReaderDone.valid())
+        aheadReaderDone.wait();
     picturesAhead.clear();
     std::vector<std::shared_ptr<PictureAhead>> queue;
     for (const std::string& path : paths) {
         queue.push_back(std::make_shared<PictureAhead>());
         queue.back()->path = path;
     }
+    std::promise<void> done;
+    std::future<void> readerDone = done.get_future();
     try {
-        aheadReader = std::async(std::launch::async, [queue] {
+        std::thread([queue, done = std::move(done)]() mutable {
             for (const std::shared_ptr<PictureAhead>& ahead : queue)
                 ahead->decoded.set_value(ReadPictureFile(ahead->path.c_str(), kPictureMaxSide, &ahead->picture));
-        });
+            done.set_value();
+        }).detach();
     } catch (const std::system_error&) {
         return;  // no thread to spare: each picture is read when it is loaded
     }
+    aheadReaderDone = std::move(readerDone);
     picturesAhead = std::move(queue);
 }
 
