@@ -1,9 +1,11 @@
 // The real program's frame, in run mode (`quib /s` full screen) and in host
 // mode (`quib -root`, which draws the room's cube map once and paces itself at
-// 60 frames a second), on a private Xvfb display of the given size, with
-// QUIB_BENCH_FRAMES set so that presents are not held to the display and the
-// frame-rate guard stays quiet (framework/frame_benchmark.h; only this build's
-// program, beside the benchmark, takes that setting).
+// 60 frames a second), beside the peer (xscreensaver's glschool, a GL school
+// of fish drawn in one pass, on the root window), on a private Xvfb display of
+// the given size, with QUIB_BENCH_FRAMES set so that presents are not held to
+// the display and the frame-rate guard stays quiet (framework/frame_benchmark.h;
+// only this build's program, beside the benchmark, takes that setting). The
+// peer's frames are counted by a probe loaded into it (probe/swap_probe.cpp).
 // Counters, one run of the program per repetition:
 //   cpu_ms_per_frame   the process's CPU time (every thread) per frame, warm-up
 //                      frames left out; steady under load, unlike frame rates
@@ -149,37 +151,66 @@ double Field(const std::string& line, const char* name)
     return std::strtod(line.c_str() + at + std::strlen(name) + 1, nullptr);
 }
 
-RunFigures RunProgram(const char* mode, int width, int height, int frames)
+// A program the benchmark measures: its command and what it needs loaded.
+struct Saver {
+    const char* name;
+    std::vector<std::string> command;  // the first word beside the benchmark, or a full path
+    bool probed;                       // counted by the swap probe rather than by itself
+};
+
+const Saver kSavers[] = {
+    {"run", {"quib", "/s"}, false},
+    {"host", {"quib", "-root"}, false},
+    {"peer", {"/usr/libexec/xscreensaver/glschool", "-root"}, true},
+};
+
+struct ScreenSize {
+    int width;
+    int height;
+};
+
+const ScreenSize kSizes[] = {{1280, 720}, {1920, 1080}};
+
+RunFigures RunProgram(const Saver& saver, ScreenSize size, int frames)
 {
     static std::unique_ptr<VirtualDisplay> display;
-    if (!display || !display->Is(width, height)) {
+    if (!display || !display->Is(size.width, size.height)) {
         display.reset();
-        display = std::make_unique<VirtualDisplay>(width, height);
+        display = std::make_unique<VirtualDisplay>(size.width, size.height);
     }
     std::vector<std::string> env = VirtualDisplay::Environment();
     env.push_back("DISPLAY=" + display->Name());
     env.push_back("QUIB_BENCH_FRAMES=" + std::to_string(frames));
+    if (saver.probed)
+        env.push_back("LD_PRELOAD=" + ProgramDirectory() + "/libswap_probe.so");
+    std::vector<std::string> command = saver.command;
+    if (command[0][0] != '/')
+        command[0] = ProgramDirectory() + "/" + command[0];
     int fd = -1;
     const double start = MonotonicSeconds();
-    const pid_t pid = Spawn({ProgramDirectory() + "/quib", mode}, env, &fd);
+    const pid_t pid = Spawn(command, env, &fd);
     const std::string output = ReadAll(fd);
     int status = 0;
     waitpid(pid, &status, 0);
     const size_t line = output.find("quib-bench ");
     if (line == std::string::npos || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("the program printed no figures: " + output);
+        throw std::runtime_error(command[0] + " printed no figures: " + output);
     const std::string figures = output.substr(line);
     return {(Field(figures, "first_frame_monotonic_s") - start) * 1e3, Field(figures, "first_frame_cpu_ms"),
             Field(figures, "cpu_ms_per_frame"), Field(figures, "main_thread_share")};
 }
 
-void Frames(benchmark::State& state, const char* mode, int width, int height, int frames)
+// One run of the program per repetition; a run of one frame has only its
+// first frame to show.
+void Measure(benchmark::State& state, const Saver& saver, ScreenSize size, int frames)
 {
     try {
         for (auto _ : state) {
-            const RunFigures figures = RunProgram(mode, width, height, frames);
-            state.counters["cpu_ms_per_frame"] = figures.cpuMsPerFrame;
-            state.counters["main_thread_share"] = figures.mainThreadShare;
+            const RunFigures figures = RunProgram(saver, size, frames);
+            if (frames > 1) {
+                state.counters["cpu_ms_per_frame"] = figures.cpuMsPerFrame;
+                state.counters["main_thread_share"] = figures.mainThreadShare;
+            }
             state.counters["first_frame_ms"] = figures.firstFrameMs;
             state.counters["first_frame_cpu_ms"] = figures.firstFrameCpuMs;
         }
@@ -188,59 +219,25 @@ void Frames(benchmark::State& state, const char* mode, int width, int height, in
     }
 }
 
-void FirstFrame(benchmark::State& state, const char* mode, int width, int height)
-{
-    try {
-        for (auto _ : state) {
-            const RunFigures figures = RunProgram(mode, width, height, 1);
-            state.counters["first_frame_ms"] = figures.firstFrameMs;
-            state.counters["first_frame_cpu_ms"] = figures.firstFrameCpuMs;
-        }
-    } catch (const std::exception& e) {
-        state.SkipWithError(e.what());
-    }
-}
+// Every saver side by side, size by size: frames, then first frames.
+[[maybe_unused]] const bool registered = [] {
+    const struct {
+        const char* name;
+        int frames;
+        int repetitions;
+    } measures[] = {{"Frames", 300, 5}, {"FirstFrame", 1, 10}};
+    for (const ScreenSize& size : kSizes)
+        for (const auto& measure : measures)
+            for (const Saver& saver : kSavers) {
+                const std::string name = std::string(measure.name) + "/" + saver.name + "_" +
+                                         std::to_string(size.width) + "x" + std::to_string(size.height);
+                benchmark::RegisterBenchmark(name.c_str(), Measure, saver, size, measure.frames)
+                    ->Iterations(1)
+                    ->Repetitions(measure.repetitions)
+                    ->ReportAggregatesOnly(true)
+                    ->Unit(benchmark::kMillisecond);
+            }
+    return true;
+}();
 
 }  // namespace
-
-// Run mode and host mode side by side, size by size.
-BENCHMARK_CAPTURE(Frames, run_1280x720, "/s", 1280, 720, 300)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Frames, host_1280x720, "-root", 1280, 720, 300)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FirstFrame, run_1280x720, "/s", 1280, 720)
-    ->Iterations(1)
-    ->Repetitions(10)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FirstFrame, host_1280x720, "-root", 1280, 720)
-    ->Iterations(1)
-    ->Repetitions(10)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Frames, run_1920x1080, "/s", 1920, 1080, 300)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Frames, host_1920x1080, "-root", 1920, 1080, 300)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FirstFrame, run_1920x1080, "/s", 1920, 1080)
-    ->Iterations(1)
-    ->Repetitions(10)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FirstFrame, host_1920x1080, "-root", 1920, 1080)
-    ->Iterations(1)
-    ->Repetitions(10)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);

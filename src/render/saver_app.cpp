@@ -1,6 +1,7 @@
 #include "render/saver_app.h"
 
 #include "framework/frame_benchmark.h"
+#include "scene/device_resources.h"
 #include "scene/rest_pose.h"
 #include "scene/scene_random.h"
 #include "scene/scene_state.h"
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -123,6 +125,9 @@ HRESULT SaverApp::InitSceneOnce()
     // A benchmark run draws the same frames every time.
     SeedSceneRandom(FrameBenchmarkRequested() ? 1u : SceneSeed());
     BuildRestPose(sceneState);
+    std::string prefix;
+    if (SUCCEEDED(ProgramFolderPrefix(&prefix)))
+        ReadWallPicturesAhead(WallPictureFoldersOf(prefix));
     SendMessageA(window, WM_PAINT, 0, 0);
     inputManager = SetUpInputDevices(window, this);
     loading = FALSE;

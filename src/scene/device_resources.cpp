@@ -1,11 +1,13 @@
 #include "scene/device_resources.h"
 
+#include "platform/d3dx9/picture_read_ahead.h"
 #include "platform/win32/debug_log.h"
 #include "platform/win32/windows.h"
 
 #include <climits>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 D3DXMATRIX UnitMatrix()
 {
@@ -38,6 +40,9 @@ HRESULT ProgramFolderPrefix(std::string* prefix)
 
 namespace {
 
+// West is read before east.
+constexpr int wallLoadOrder[6] = {0, 1, 3, 2, 4, 5};
+
 // One line on stderr, once however often it is looked for: the file and every
 // folder it was looked for in.
 void ReportMissing(const WallPictureFolders& folders, const char* fileName)
@@ -55,9 +60,7 @@ void ReportMissing(const WallPictureFolders& folders, const char* fileName)
 HRESULT LoadWallTextures(IDirect3DDevice9* device, const WallPictureFolders& folders,
                          IDirect3DTexture9* wallTextures[6])
 {
-    // West is read before east.
-    constexpr int loadOrder[6] = {0, 1, 3, 2, 4, 5};
-    for (int wall : loadOrder) {
+    for (int wall : wallLoadOrder) {
         const std::optional<std::string> path = FindWallPicture(folders, wallPictureFiles[wall]);
         if (!path) {
             ReportMissing(folders, wallPictureFiles[wall]);
@@ -68,6 +71,16 @@ HRESULT LoadWallTextures(IDirect3DDevice9* device, const WallPictureFolders& fol
             return E_FAIL;
     }
     return S_OK;
+}
+
+void ReadWallPicturesAhead(const WallPictureFolders& folders)
+{
+    std::vector<std::string> paths;
+    for (int wall : wallLoadOrder) {
+        if (const std::optional<std::string> path = FindWallPicture(folders, wallPictureFiles[wall]))
+            paths.push_back(*path);
+    }
+    ReadPicturesAhead(paths);
 }
 
 HRESULT CreateCubeMap(IDirect3DDevice9* device, const D3DCAPS9& caps, D3DFORMAT format, IDirect3DCubeTexture9** cubeMap)

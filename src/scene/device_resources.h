@@ -32,6 +32,11 @@ HRESULT ProgramFolderPrefix(std::string* prefix);
 HRESULT LoadWallTextures(IDirect3DDevice9* device, const WallPictureFolders& folders,
                          IDirect3DTexture9* wallTextures[6]);
 
+// Starts decoding the six pictures that LoadWallTextures will load, in its
+// order, on a thread of their own: the device and the window start meanwhile.
+// A missing picture is left for LoadWallTextures to report.
+void ReadWallPicturesAhead(const WallPictureFolders& folders);
+
 // A 256-texel render-target cube map in the back buffer's format, or, when
 // the device refuses that, a plain one; E_FAIL without cube-texture support
 // or when both attempts fail.

@@ -4,7 +4,9 @@
 #include <bit>
 #include <chrono>
 #include <future>
+#include <memory>
 #include <new>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -13,6 +15,7 @@
 #include "platform/d3d9/d3d9_texture.h"
 #include "platform/d3dx9/d3dx9.h"
 #include "platform/d3dx9/picture_load_listener.h"
+#include "platform/d3dx9/picture_read_ahead.h"
 #include "platform/d3dx9/picture_reader.h"
 #include "platform/win32/debug_log.h"
 
@@ -77,17 +80,61 @@ namespace {
 
 PictureLoadListener loadListener = nullptr;
 
-PictureReport ReadListening(const char* path, unsigned maxSide, Picture* picture)
+// Waits for a decode, calling the listener every 50 ms meanwhile.
+PictureReport AwaitListening(std::future<PictureReport>& report)
 {
+    if (loadListener != nullptr) {
+        while (report.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+            loadListener();
+    }
+    return report.get();
+}
+
+struct PictureAhead {
+    std::string path;
+    Picture picture;
+    std::promise<PictureReport> decoded;
+    std::future<PictureReport> report = decoded.get_future();
+};
+
+// Touched by the main thread only; the reader keeps its own references.
+std::vector<std::shared_ptr<PictureAhead>> picturesAhead;
+// Ready when the reader has decoded its last picture. The reader runs
+// detached: a program ended by a key while it decodes does not wait for it.
+std::future<void> aheadReaderDone;
+
+std::shared_ptr<PictureAhead> TakePictureAhead(const char* path, UINT maxSide)
+{
+    if (maxSide != kPictureMaxSide)
+        return nullptr;
+    for (auto at = picturesAhead.begin(); at != picturesAhead.end(); ++at) {
+        if ((*at)->path == path) {
+            std::shared_ptr<PictureAhead> ahead = std::move(*at);
+            picturesAhead.erase(at);
+            return ahead;
+        }
+    }
+    return nullptr;
+}
+
+PictureReport ReadListening(const char* path, UINT maxSide, Picture* picture)
+{
+    if (const std::shared_ptr<PictureAhead> ahead = TakePictureAhead(path, maxSide)) {
+        const PictureReport report = AwaitListening(ahead->report);
+        if (report.fault == PictureFault::None) {
+            *picture = std::move(ahead->picture);
+            return report;
+        }
+    }
     if (loadListener == nullptr)
         return ReadPictureFile(path, maxSide, picture);
     std::packaged_task<PictureReport()> read([=] { return ReadPictureFile(path, maxSide, picture); });
     std::future<PictureReport> report = read.get_future();
     try {
         std::thread decoder([&read] { read(); });
-        while (report.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
-            loadListener();
+        const PictureReport decoded = AwaitListening(report);
         decoder.join();
+        return decoded;
     } catch (const std::system_error&) {
         read();  // no thread to spare: decoded here, unheard
     }
@@ -95,6 +142,32 @@ PictureReport ReadListening(const char* path, unsigned maxSide, Picture* picture
 }
 
 }  // namespace
+
+void ReadPicturesAhead(const std::vector<std::string>& paths)
+{
+    // One reader at a time; what an earlier call read and nobody took goes.
+    if (aheadReaderDone.valid())
+        aheadReaderDone.wait();
+    picturesAhead.clear();
+    std::vector<std::shared_ptr<PictureAhead>> queue;
+    for (const std::string& path : paths) {
+        queue.push_back(std::make_shared<PictureAhead>());
+        queue.back()->path = path;
+    }
+    std::promise<void> done;
+    std::future<void> readerDone = done.get_future();
+    try {
+        std::thread([queue, done = std::move(done)]() mutable {
+            for (const std::shared_ptr<PictureAhead>& ahead : queue)
+                ahead->decoded.set_value(ReadPictureFile(ahead->path.c_str(), kPictureMaxSide, &ahead->picture));
+            done.set_value();
+        }).detach();
+    } catch (const std::system_error&) {
+        return;  // no thread to spare: each picture is read when it is loaded
+    }
+    aheadReaderDone = std::move(readerDone);
+    picturesAhead = std::move(queue);
+}
 
 void SetPictureLoadListener(PictureLoadListener listener)
 {

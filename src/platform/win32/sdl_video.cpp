@@ -39,10 +39,6 @@ bool EnsureSdlVideo()
     // A full-screen window gives the desktop back when another window takes
     // the focus, as a full-screen Direct3D device does with its window.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "1");
-    // Mesa's shader-cache writer runs at idle priority and the driver waits
-    // for it when the program ends: beside a busy CPU, seconds after the last
-    // frame. The shaders are few and quick to build again.
-    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     // Without a session bus libdbus would start one (dbus-launch) and wait for
     // it, stalling the start; SDL then goes without D-Bus, as it would anyway.
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);

@@ -6,6 +6,7 @@
 
 #include "platform/d3dx9/device_fixture.h"
 #include "platform/d3dx9/jpeg_files.h"
+#include "platform/d3dx9/picture_read_ahead.h"
 #include "platform/d3dx9/png_files.h"
 
 namespace {
@@ -160,6 +161,62 @@ TEST_F(TextureFromFile, SaysOnOneLineOfStderrWhichFileFailedAndWhy)
         EXPECT_THAT(printed, testing::StartsWith(std::string("quib: ") + c.path + ": " + c.line)) << c.path;
         EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
     }
+}
+
+// Every texel of the first level of the picture at `path`, loaded as a texture.
+std::vector<D3DCOLOR> LoadedTexels(IDirect3DDevice9* device, const std::string& path)
+{
+    IDirect3DTexture9* texture = nullptr;
+    EXPECT_EQ(D3DXCreateTextureFromFileA(device, path.c_str(), &texture), D3D_OK) << path;
+    if (texture == nullptr)
+        return {};
+    D3DSURFACE_DESC desc{};
+    texture->GetLevelDesc(0, &desc);
+    std::vector<D3DCOLOR> texels;
+    for (UINT y = 0; y < desc.Height; ++y)
+        for (UINT x = 0; x < desc.Width; ++x)
+            texels.push_back(TexelAt(texture, 0, x, y));
+    texture->Release();
+    return texels;
+}
+
+// Pictures read ahead load as the same files read at load, stretched or not,
+// and are taken from what was read ahead even when the file has changed since;
+// a file that fails ahead is read again and reported once, and a later call
+// drops what an earlier one read.
+TEST_F(TextureFromFile, PicturesReadAheadLoadAsTheFilesReadAtLoad)
+{
+    TempFolder folder;
+    const std::string square = (folder / "square.jpg").string();
+    const std::string stretched = (folder / "stretched.jpg").string();
+    const std::string cut = (folder / "cut.jpg").string();
+    WriteFile(square, EncodeJpeg(64, 32, [](unsigned x, unsigned y) { return Quadrants(x, y, 64, 32); }));
+    WriteFile(stretched, EncodeJpeg(48, 40, [](unsigned x, unsigned y) { return x * y * 2654435761u; }));
+    std::vector<unsigned char> cutBytes = EncodeJpeg(64, 64, [](unsigned x, unsigned y) { return x ^ y; });
+    cutBytes.resize(cutBytes.size() / 2);
+    WriteFile(cut, cutBytes);
+    const std::vector<D3DCOLOR> squareTexels = LoadedTexels(device, square);
+    const std::vector<D3DCOLOR> stretchedTexels = LoadedTexels(device, stretched);
+    ASSERT_EQ(stretchedTexels.size(), 64u * 64u);
+
+    ReadPicturesAhead({stretched, (folder / "missing.jpg").string()});
+    ReadPicturesAhead({cut, stretched, square});
+    // The last picture of the queue taken, the reader is done with every file.
+    EXPECT_EQ(LoadedTexels(device, square), squareTexels);
+    WriteFile(stretched, EncodeJpeg(48, 40, [](unsigned, unsigned) { return 0x204060u; }));
+    EXPECT_EQ(LoadedTexels(device, stretched), stretchedTexels);
+    // Taken once, then read from the file again.
+    const std::vector<D3DCOLOR> rewritten = LoadedTexels(device, stretched);
+    ASSERT_FALSE(rewritten.empty());
+    EXPECT_TRUE(ColourNear(rewritten[0], 0x204060u, 8));
+
+    IDirect3DTexture9* texture = nullptr;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(D3DXCreateTextureFromFileA(device, cut.c_str(), &texture), D3DXERR_INVALIDDATA);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_THAT(printed, testing::StartsWith("quib: " + cut + ": corrupt at byte"));
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+    EXPECT_EQ(texture, nullptr);
 }
 
 // Loads `path` with the address space limited to what the process uses now
