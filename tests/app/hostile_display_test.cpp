@@ -262,12 +262,6 @@ struct CloseCase {
 
 TEST_F(HostileDisplay, BoxesOverTheFullScreenWindowCloseWithoutAWindowManager)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    // SDL forks a child to show a box, while the driver's threads allocate;
-    // GCC 12's AddressSanitizer does not hold its allocator's locks across
-    // fork, so the child can wait forever after the box has closed.
-    GTEST_SKIP() << "AddressSanitizer's allocator is not fork-safe";
-#endif
     const CloseCase cases[] = {{"a click on OK", true}, {"Return", false}};
     ProgramMissingAPicture missingPicture;
     for (const CloseCase& c : cases) {

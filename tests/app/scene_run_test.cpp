@@ -232,12 +232,6 @@ protected:
 
 TEST_P(BadPicture, EndsTheProgramWithItsMessageAndExitCodeZero)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    // SDL forks a child to show a box. GCC 12's AddressSanitizer does not hold
-    // its allocator's locks across fork, so a child forked while a driver
-    // thread allocates (as here, just after the device start) waits forever.
-    GTEST_SKIP() << "AddressSanitizer's allocator is not fork-safe";
-#endif
     if (GetParam().removed)
         fs::remove(folder / "nishi.jpg");
     else
