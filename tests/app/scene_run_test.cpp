@@ -176,12 +176,6 @@ TEST_F(LargePictures, AKeyOrACloseSignalEndsTheProgramWhileTheyLoad)
     } cases[] = {{"Escape", 0}, {"SIGTERM", SIGTERM}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-#if defined(__SANITIZE_ADDRESS__)
-        // In the sanitizer build the signal still ends it by its default
-        // action (status 143, the pointer left where it was); not understood yet.
-        if (c.signal != 0)
-            continue;
-#endif
         Xdotool("mousemove 321 123");
         SaverProcess saver(std::string(QUIB_BIN_DIR) + "/quib", {"/s"}, {"XDG_CONFIG_HOME=" + config.string()});
         ASSERT_NE(WaitForSaverWindow(display, 20s), 0u);
