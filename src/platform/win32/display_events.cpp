@@ -138,7 +138,6 @@ void MinimizeIfFocusTaken(HWND window)
         attributes.map_state != IsViewable)
         return;
     XIconifyWindow(display, xWindow, DefaultScreen(display));
-    XFlush(display);
 }
 
 // Returns true when the event may have changed focus or the pointer grab.
