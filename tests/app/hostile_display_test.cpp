@@ -270,7 +270,11 @@ TEST_F(HostileDisplay, BoxesOverTheFullScreenWindowCloseWithoutAWindowManager)
         // A warning may come before the fatal message; each one must close.
         int closed = 0;
         for (; closed < 4; ++closed) {
-            Window box = WaitForMessageBox(display, closed == 0 ? 30s : 5s);
+            // The next box, or the end: a busy machine may take seconds to either.
+            Window box = 0;
+            auto end = std::chrono::steady_clock::now() + 30s;
+            while (box == 0 && saver.Running() && std::chrono::steady_clock::now() < end)
+                box = WaitForMessageBox(display, 500ms);
             if (box == 0)
                 break;
             if (c.click) {
