@@ -245,12 +245,6 @@ struct CloseCase {
 
 TEST_F(HostileDisplay, BoxesOverTheFullScreenWindowCloseWithoutAWindowManager)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    // SDL forks a child to show a box, while the driver's threads allocate;
-    // GCC 12's AddressSanitizer does not hold its allocator's locks across
-    // fork, so the child can wait forever after the box has closed.
-    GTEST_SKIP() << "AddressSanitizer's allocator is not fork-safe";
-#endif
     const CloseCase cases[] = {{"a click on OK", true}, {"Return", false}};
     ProgramMissingAPicture missingPicture;
     for (const CloseCase& c : cases) {
@@ -259,7 +253,11 @@ TEST_F(HostileDisplay, BoxesOverTheFullScreenWindowCloseWithoutAWindowManager)
         // A warning may come before the fatal message; each one must close.
         int closed = 0;
         for (; closed < 4; ++closed) {
-            Window box = WaitForMessageBox(display, closed == 0 ? 30s : 5s);
+            // The next box, or the end: a busy machine may take seconds to either.
+            Window box = 0;
+            auto end = std::chrono::steady_clock::now() + 30s;
+            while (box == 0 && saver.Running() && std::chrono::steady_clock::now() < end)
+                box = WaitForMessageBox(display, 500ms);
             if (box == 0)
                 break;
             if (c.click) {

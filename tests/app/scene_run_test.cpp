@@ -176,12 +176,6 @@ TEST_F(LargePictures, AKeyOrACloseSignalEndsTheProgramWhileTheyLoad)
     } cases[] = {{"Escape", 0}, {"SIGTERM", SIGTERM}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-#if defined(__SANITIZE_ADDRESS__)
-        // In the sanitizer build the signal still ends it by its default
-        // action (status 143, the pointer left where it was); not understood yet.
-        if (c.signal != 0)
-            continue;
-#endif
         Xdotool("mousemove 321 123");
         SaverProcess saver(std::string(QUIB_BIN_DIR) + "/quib", {"/s"}, {"XDG_CONFIG_HOME=" + config.string()});
         ASSERT_NE(WaitForSaverWindow(display, 20s), 0u);
@@ -232,12 +226,6 @@ protected:
 
 TEST_P(BadPicture, EndsTheProgramWithItsMessageAndExitCodeZero)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    // SDL forks a child to show a box. GCC 12's AddressSanitizer does not hold
-    // its allocator's locks across fork, so a child forked while a driver
-    // thread allocates (as here, just after the device start) waits forever.
-    GTEST_SKIP() << "AddressSanitizer's allocator is not fork-safe";
-#endif
     if (GetParam().removed)
         fs::remove(folder / "nishi.jpg");
     else

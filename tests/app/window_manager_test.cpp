@@ -228,13 +228,6 @@ TEST_F(WindowManagerTest, FullScreenGivesTheDesktopBackAndTakesItAgainOnReturn)
     const AwayCase cases[] = {{"another window takes the focus", true}, {"minimised", false}};
     for (const AwayCase& c : cases) {
         SCOPED_TRACE(c.name);
-#if defined(__SANITIZE_ADDRESS__)
-        // Known fault, under investigation: in the sanitizer build a window
-        // restored from the taskbar can stay without the focus, the grab and
-        // the keys (seen 2 times in 3); the plain build takes them back.
-        if (!c.otherWindowTakesFocus)
-            continue;
-#endif
         SaverProcess saver({"/s"});
         Window window = WaitForFramedSaverWindow(display, 30000);
         ASSERT_NE(window, 0u);

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -18,6 +19,15 @@ int IgnoreWatcherErrors(Display* display, XErrorEvent* error)
     if (display == watcherDisplay.load())
         return 0;
     return forwardErrors != nullptr ? forwardErrors(display, error) : 0;
+}
+
+// Held by the watcher while it works, and by a fork from its start to its end.
+std::mutex watcherWorking;
+
+void HoldWatcherAcrossFork()
+{
+    [[maybe_unused]] static const int registered =
+        pthread_atfork([] { watcherWorking.lock(); }, [] { watcherWorking.unlock(); }, [] { watcherWorking.unlock(); });
 }
 
 bool NamedDialog(Display* display, Window window, const std::string& caption)
@@ -52,6 +62,7 @@ void Adopt(Display* display, Window window, const std::string& caption)
 
 DialogWindowFixer::DialogWindowFixer(std::string title) : caption(std::move(title))
 {
+    HoldWatcherAcrossFork();
     display = XOpenDisplay(nullptr);
     if (display == nullptr)
         return;
@@ -67,7 +78,10 @@ DialogWindowFixer::DialogWindowFixer(std::string title) : caption(std::move(titl
     pthread_attr_setstacksize(&attributes, 256 << 10);
     const int failed = pthread_create(&watcher, &attributes, Watch, this);
     pthread_attr_destroy(&attributes);
-    if (failed != 0) {
+    if (failed == 0) {
+        // A thread still starting would not be held off a fork.
+        started.acquire();
+    } else {
         // No thread to spare: the box keeps SDL's own title.
         XSetErrorHandler(previousHandler);
         watcherDisplay = nullptr;
@@ -90,19 +104,26 @@ DialogWindowFixer::~DialogWindowFixer()
 void* DialogWindowFixer::Watch(void* fixer)
 {
     auto& self = *static_cast<DialogWindowFixer*>(fixer);
+    self.started.release();
     auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!self.stop && std::chrono::steady_clock::now() < giveUp) {
-        while (XPending(self.display) > 0) {
-            XEvent event;
-            XNextEvent(self.display, &event);
-            if (event.type != MapNotify)
-                continue;
-            if (NamedDialog(self.display, event.xmap.window, self.caption)) {
-                Adopt(self.display, event.xmap.window, self.caption);
-                return nullptr;
-            }
-        }
+        if (self.AdoptMappedDialog())
+            return nullptr;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return nullptr;
+}
+
+bool DialogWindowFixer::AdoptMappedDialog()
+{
+    std::lock_guard working(watcherWorking);
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == MapNotify && NamedDialog(display, event.xmap.window, caption)) {
+            Adopt(display, event.xmap.window, caption);
+            return true;
+        }
+    }
+    return false;
 }

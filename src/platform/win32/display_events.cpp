@@ -115,6 +115,31 @@ void OnWheel(const SDL_MouseWheelEvent& event)
                       MAKELPARAM(screen.x, screen.y), screen);
 }
 
+// A full-screen window gives the desktop back when another window takes the
+// focus, as a full-screen Direct3D device's window does. SDL may read the
+// focus event long after it happened, the window back in front by then (a
+// restore from the taskbar): the display is asked where the focus is now.
+void MinimizeIfFocusTaken(HWND window)
+{
+    WindowRecord* record = FindWindowRecord(window);
+    Display* display = OwnXDisplay();
+    if (record == nullptr || record->sdlWindow == nullptr || display == nullptr ||
+        (SDL_GetWindowFlags(record->sdlWindow) & SDL_WINDOW_FULLSCREEN) == 0)
+        return;
+    const Window xWindow = static_cast<Window>(reinterpret_cast<uintptr_t>(window));
+    XErrorTrap trap(display);
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    XWindowAttributes attributes{};
+    // With the focus following the pointer, the keys still come to the window
+    // that confines it.
+    if (focus == xWindow || focus == PointerRoot || !XGetWindowAttributes(display, xWindow, &attributes) ||
+        attributes.map_state != IsViewable)
+        return;
+    XIconifyWindow(display, xWindow, DefaultScreen(display));
+}
+
 // Returns true when the event may have changed focus or the pointer grab.
 bool OnWindowEvent(const SDL_WindowEvent& event)
 {
@@ -140,8 +165,10 @@ bool OnWindowEvent(const SDL_WindowEvent& event)
     case SDL_WINDOWEVENT_CLOSE:
         SendMessageA(window, WM_CLOSE, 0, 0);
         break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
     case SDL_WINDOWEVENT_FOCUS_LOST:
+        MinimizeIfFocusTaken(window);
+        return true;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_ENTER:
     case SDL_WINDOWEVENT_LEAVE:

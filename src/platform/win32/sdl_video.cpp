@@ -36,9 +36,9 @@ bool EnsureSdlVideo()
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // A screen saver is ended by signals from its host; SDL would turn them into events.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // A full-screen window gives the desktop back when another window takes
-    // the focus, as a full-screen Direct3D device does with its window.
-    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "1");
+    // SDL would minimise a full-screen window on every focus loss it reads,
+    // however late: the event pump decides, on the display's present state.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // Without a session bus libdbus would start one (dbus-launch) and wait for
     // it, stalling the start; SDL then goes without D-Bus, as it would anyway.
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
