@@ -18,6 +18,7 @@
 #include "platform/d3dx9/picture_read_ahead.h"
 #include "platform/d3dx9/picture_reader.h"
 #include "platform/win32/debug_log.h"
+#include "platform/win32/fork_guard.h"
 
 namespace {
 
@@ -158,8 +159,10 @@ void ReadPicturesAhead(const std::vector<std::string>& paths)
     std::future<void> readerDone = done.get_future();
     try {
         std::thread([queue, done = std::move(done)]() mutable {
-            for (const std::shared_ptr<PictureAhead>& ahead : queue)
+            for (const std::shared_ptr<PictureAhead>& ahead : queue) {
+                const auto decoding = HoldOffForks();
                 ahead->decoded.set_value(ReadPictureFile(ahead->path.c_str(), kPictureMaxSide, &ahead->picture));
+            }
             done.set_value();
         }).detach();
     } catch (const std::system_error&) {

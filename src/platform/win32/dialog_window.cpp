@@ -1,11 +1,12 @@
 #include "platform/win32/dialog_window.h"
 
+#include "platform/win32/fork_guard.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 #include <chrono>
 #include <cstring>
-#include <mutex>
 #include <thread>
 
 namespace {
@@ -19,15 +20,6 @@ int IgnoreWatcherErrors(Display* display, XErrorEvent* error)
     if (display == watcherDisplay.load())
         return 0;
     return forwardErrors != nullptr ? forwardErrors(display, error) : 0;
-}
-
-// Held by the watcher while it works, and by a fork from its start to its end.
-std::mutex watcherWorking;
-
-void HoldWatcherAcrossFork()
-{
-    [[maybe_unused]] static const int registered =
-        pthread_atfork([] { watcherWorking.lock(); }, [] { watcherWorking.unlock(); }, [] { watcherWorking.unlock(); });
 }
 
 bool NamedDialog(Display* display, Window window, const std::string& caption)
@@ -62,7 +54,6 @@ void Adopt(Display* display, Window window, const std::string& caption)
 
 DialogWindowFixer::DialogWindowFixer(std::string title) : caption(std::move(title))
 {
-    HoldWatcherAcrossFork();
     display = XOpenDisplay(nullptr);
     if (display == nullptr)
         return;
@@ -116,7 +107,7 @@ void* DialogWindowFixer::Watch(void* fixer)
 
 bool DialogWindowFixer::AdoptMappedDialog()
 {
-    std::lock_guard working(watcherWorking);
+    const auto working = HoldOffForks();
     while (XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
