@@ -1,6 +1,7 @@
 #include "shell/host_mode.h"
 
 #include "platform/win32/close_signals.h"
+#include "shell/black_window_class.h"
 #include "shell/display_check.h"
 #include "shell/hosted_saver_app.h"
 
@@ -11,14 +12,7 @@ constexpr char hostedWindowClassName[] = "Quib HostedWindowClass";
 
 HWND CreateHostedWindow(HWND host, HINSTANCE instance)
 {
-    WNDCLASSA windowClass{};
-    windowClass.style = CS_OWNDC;
-    windowClass.lpfnWndProc = MainWindowProc;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = nullptr;  // the host's cursor shows through
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    windowClass.lpszClassName = hostedWindowClassName;
-    RegisterClassA(&windowClass);
+    RegisterBlackWindowClass(hostedWindowClassName, MainWindowProc, instance, CS_OWNDC);
     RECT area{};
     GetClientRect(host, &area);
     return CreateWindowExA(0, hostedWindowClassName, "Quib", WS_CHILD | WS_VISIBLE, 0, 0, area.right, area.bottom, host,

@@ -2,6 +2,7 @@
 
 #include "platform/win32/layer_window.h"
 #include "platform/win32/wayland_display.h"
+#include "shell/black_window_class.h"
 #include "shell/hosted_saver_app.h"
 #include "shell/pid_file.h"
 
@@ -35,13 +36,7 @@ int RunCopy(const HostRequest& request, HINSTANCE instance, uint32_t output)
     }
     CoverWaylandOutput(output);
     HostedSaverApp app(request.showFps, HostedSaverApp::Input::Own);
-    WNDCLASSA windowClass{};
-    windowClass.style = CS_OWNDC;
-    windowClass.lpfnWndProc = MainWindowProc;
-    windowClass.hInstance = instance;
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    windowClass.lpszClassName = layerWindowClassName;
-    RegisterClassA(&windowClass);
+    RegisterBlackWindowClass(layerWindowClassName, MainWindowProc, instance, CS_OWNDC);
     app.window = CreateWindowExA(0, layerWindowClassName, "Quib", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, nullptr, nullptr,
                                  instance, nullptr);
     if (app.window == nullptr) {

@@ -1,5 +1,7 @@
 #include "shell/monitor_blanks.h"
 
+#include "shell/black_window_class.h"
+
 namespace {
 
 constexpr char blankClassName[] = "Quib MonitorBlankClass";
@@ -56,13 +58,7 @@ BOOL CALLBACK CoverMonitor(HMONITOR monitor, HDC, RECT* area, LPARAM data)
 MonitorBlanks::MonitorBlanks(HWND main, HINSTANCE instance)
 {
     mainWindow = main;
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = BlankWindowProc;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = nullptr;
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    windowClass.lpszClassName = blankClassName;
-    RegisterClassA(&windowClass);
+    RegisterBlackWindowClass(blankClassName, BlankWindowProc, instance, 0);
     EnumDisplayMonitors(nullptr, nullptr, CoverMonitor, reinterpret_cast<LPARAM>(&windows));
 }
 
