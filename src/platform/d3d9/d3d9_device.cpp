@@ -60,15 +60,12 @@ HRESULT D3D9Device::Create(D3D9Object* d3d, UINT adapter, D3DDEVTYPE type, HWND 
 {
     const DWORD processing = behaviour & (D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_HARDWARE_VERTEXPROCESSING |
                                           D3DCREATE_MIXED_VERTEXPROCESSING);
-    if (processing != D3DCREATE_SOFTWARE_VERTEXPROCESSING && processing != D3DCREATE_HARDWARE_VERTEXPROCESSING &&
-        processing != D3DCREATE_MIXED_VERTEXPROCESSING)
-        return Refuse(D3DERR_INVALIDCALL, __func__,
-                      "processing != D3DCREATE_SOFTWARE_VERTEXPROCESSING && processing != "
-                      "D3DCREATE_HARDWARE_VERTEXPROCESSING && processing != D3DCREATE_MIXED_VERTEXPROCESSING");
+    REFUSE_IF(processing != D3DCREATE_SOFTWARE_VERTEXPROCESSING && processing != D3DCREATE_HARDWARE_VERTEXPROCESSING &&
+                  processing != D3DCREATE_MIXED_VERTEXPROCESSING,
+              D3DERR_INVALIDCALL, NotOneVertexProcessing, behaviour);
     const HWND windowHandle = params->hDeviceWindow ? params->hDeviceWindow : focusWindow;
     std::unique_ptr<GlSurface> drawable = windowHandle ? GlSurfaceOf(windowHandle) : nullptr;
-    if (!drawable)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "!drawable");
+    REFUSE_IF(!drawable, D3DERR_INVALIDCALL, NoDeviceWindow, windowHandle);
     SDL_Window* window = SdlWindowOf(windowHandle);
 
     D3D9Device* created = nullptr;
@@ -82,7 +79,7 @@ HRESULT D3D9Device::Create(D3D9Object* d3d, UINT adapter, D3DDEVTYPE type, HWND 
     if (SUCCEEDED(hr)) {
         created->backend = GlBackend::Create(*created->drawable);
         hr = created->backend ? created->ApplyPresentParameters(*params, LogLevel::Debug)
-                              : Refuse(D3DERR_NOTAVAILABLE, __func__, "no OpenGL context for the window");
+                              : REFUSAL(LogLevel::Debug, D3DERR_NOTAVAILABLE, NoGlContext, "!created->backend");
     }
     if (FAILED(hr)) {
         created->Release();
@@ -120,25 +117,21 @@ D3D9Device::~D3D9Device()
 
 HRESULT D3D9Device::ValidatePresentParameters(D3DPRESENT_PARAMETERS* p, LogLevel level) const
 {
-    if (p->SwapEffect < D3DSWAPEFFECT_DISCARD || p->SwapEffect > D3DSWAPEFFECT_COPY || p->BackBufferCount > 1 ||
-        p->MultiSampleType != D3DMULTISAMPLE_NONE)
-        return Refuse(D3DERR_INVALIDCALL, __func__,
-                      "p->SwapEffect < D3DSWAPEFFECT_DISCARD || p->SwapEffect > D3DSWAPEFFECT_COPY || "
-                      "p->BackBufferCount > 1 || p->MultiSampleType != D3DMULTISAMPLE_NONE",
-                      level);
-    if (p->EnableAutoDepthStencil && !IsDepthStencilFormat(p->AutoDepthStencilFormat))
-        return Refuse(D3DERR_INVALIDCALL, __func__,
-                      "p->EnableAutoDepthStencil && !IsDepthStencilFormat(p->AutoDepthStencilFormat)", level);
+    REFUSE_IF_AT(level, p->SwapEffect < D3DSWAPEFFECT_DISCARD || p->SwapEffect > D3DSWAPEFFECT_COPY, D3DERR_INVALIDCALL,
+                 UnknownSwapEffect, p->SwapEffect);
+    REFUSE_IF_AT(level, p->BackBufferCount > 1, D3DERR_INVALIDCALL, SeveralBackBuffers, p->BackBufferCount);
+    REFUSE_IF_AT(level, p->MultiSampleType != D3DMULTISAMPLE_NONE, D3DERR_INVALIDCALL, Multisampled,
+                 p->MultiSampleType);
+    REFUSE_IF_AT(level, p->EnableAutoDepthStencil && !IsDepthStencilFormat(p->AutoDepthStencilFormat),
+                 D3DERR_INVALIDCALL, AutoDepthFormatUnknown, p->AutoDepthStencilFormat);
     if (p->Windowed) {
-        if (p->FullScreen_RefreshRateInHz != 0)
-            return Refuse(D3DERR_INVALIDCALL, __func__, "p->FullScreen_RefreshRateInHz != 0", level);
-        if (p->PresentationInterval != D3DPRESENT_INTERVAL_DEFAULT &&
-            p->PresentationInterval != D3DPRESENT_INTERVAL_ONE &&
-            p->PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE)
-            return Refuse(D3DERR_INVALIDCALL, __func__,
-                          "p->PresentationInterval != D3DPRESENT_INTERVAL_DEFAULT && p->PresentationInterval != "
-                          "D3DPRESENT_INTERVAL_ONE && p->PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE",
-                          level);
+        REFUSE_IF_AT(level, p->FullScreen_RefreshRateInHz != 0, D3DERR_INVALIDCALL, WindowedWithRefreshRate,
+                     p->FullScreen_RefreshRateInHz);
+        REFUSE_IF_AT(level,
+                     p->PresentationInterval != D3DPRESENT_INTERVAL_DEFAULT &&
+                         p->PresentationInterval != D3DPRESENT_INTERVAL_ONE &&
+                         p->PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE,
+                     D3DERR_INVALIDCALL, WindowedIntervalUnsupported, p->PresentationInterval);
         if (p->BackBufferFormat == D3DFMT_UNKNOWN)
             p->BackBufferFormat = D3DFMT_X8R8G8B8;
         // A zero size takes the window's.
@@ -150,8 +143,7 @@ HRESULT D3D9Device::ValidatePresentParameters(D3DPRESENT_PARAMETERS* p, LogLevel
         if (p->BackBufferHeight == 0)
             p->BackBufferHeight = height > 0 ? static_cast<UINT>(height) : 1;
     } else {
-        if (!window)
-            return Refuse(D3DERR_INVALIDCALL, __func__, "full screen on a layer surface", level);
+        REFUSE_IF_AT(level, !window, D3DERR_INVALIDCALL, FullScreenOnLayerSurface);
         switch (p->PresentationInterval) {
         case D3DPRESENT_INTERVAL_DEFAULT:
         case D3DPRESENT_INTERVAL_ONE:
@@ -161,21 +153,22 @@ HRESULT D3D9Device::ValidatePresentParameters(D3DPRESENT_PARAMETERS* p, LogLevel
         case D3DPRESENT_INTERVAL_IMMEDIATE:
             break;
         default:
-            return Refuse(D3DERR_INVALIDCALL, __func__,
-                          "PresentationInterval is not one of the D3DPRESENT_INTERVAL values", level);
+            return REFUSAL(level, D3DERR_INVALIDCALL, IntervalUnknown,
+                           "PresentationInterval is not a D3DPRESENT_INTERVAL value", p->PresentationInterval);
         }
         SDL_DisplayMode mode;
-        if (!d3d->FindMode(adapter, p->BackBufferWidth, p->BackBufferHeight, p->FullScreen_RefreshRateInHz,
-                           d3d->DisplayFormat(adapter), &mode))
-            return Refuse(D3DERR_INVALIDCALL, __func__,
-                          "no full-screen mode of that size and refresh in the desktop's format", level);
+        REFUSE_IF_AT(level,
+                     !d3d->FindMode(adapter, p->BackBufferWidth, p->BackBufferHeight, p->FullScreen_RefreshRateInHz,
+                                    d3d->DisplayFormat(adapter), &mode),
+                     D3DERR_INVALIDCALL, NoSuchFullScreenMode, p->BackBufferWidth, p->BackBufferHeight,
+                     p->FullScreen_RefreshRateInHz);
     }
-    if (!IsRenderTargetFormat(p->BackBufferFormat) || p->BackBufferWidth > d3d->MaxTextureSize() ||
-        p->BackBufferHeight > d3d->MaxTextureSize())
-        return Refuse(D3DERR_INVALIDCALL, __func__,
-                      "!IsRenderTargetFormat(p->BackBufferFormat) || p->BackBufferWidth > d3d->MaxTextureSize() || "
-                      "p->BackBufferHeight > d3d->MaxTextureSize()",
-                      level);
+    REFUSE_IF_AT(level, !IsRenderTargetFormat(p->BackBufferFormat), D3DERR_INVALIDCALL, BackBufferFormatUnknown,
+                 p->BackBufferFormat);
+    REFUSE_IF_AT(level, p->BackBufferWidth > d3d->MaxTextureSize(), D3DERR_INVALIDCALL, BackBufferTooLarge,
+                 p->BackBufferWidth, d3d->MaxTextureSize());
+    REFUSE_IF_AT(level, p->BackBufferHeight > d3d->MaxTextureSize(), D3DERR_INVALIDCALL, BackBufferTooLarge,
+                 p->BackBufferHeight, d3d->MaxTextureSize());
     if (p->BackBufferCount == 0)
         p->BackBufferCount = 1;
     return D3D_OK;
@@ -201,8 +194,7 @@ HRESULT D3D9Device::ApplyPresentParameters(const D3DPRESENT_PARAMETERS& p, LogLe
         } else {
             failed = SDL_SetWindowDisplayMode(window, &mode) || SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN);
         }
-        if (failed)
-            return Refuse(D3DERR_NOTAVAILABLE, __func__, SDL_GetError(), level);
+        REFUSE_IF_AT(level, failed, D3DERR_NOTAVAILABLE, FullScreenNotTaken, SDL_GetError());
         fullScreen = true;
     } else if (fullScreen) {
         LeaveFullScreen(window);
@@ -365,18 +357,19 @@ HRESULT D3D9Device::TestCooperativeLevel()
 
 HRESULT D3D9Device::Reset(D3DPRESENT_PARAMETERS* pPresentationParameters)
 {
-    if (!pPresentationParameters || recording)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "!pPresentationParameters || recording", LogLevel::Always);
-    if (status == Status::Lost && TestCooperativeLevel() == D3DERR_DEVICELOST)
-        return Refuse(D3DERR_DEVICELOST, __func__, "the device is lost until its window is back", LogLevel::Always);
+    REFUSE_IF_AT(LogLevel::Always, !pPresentationParameters, D3DERR_INVALIDCALL, NoPresentParameters);
+    REFUSE_IF_AT(LogLevel::Always, recording, D3DERR_INVALIDCALL, ResetWhileRecording);
+    // Lost until its window is back.
+    REFUSE_IF_AT(LogLevel::Always, status == Status::Lost && TestCooperativeLevel() == D3DERR_DEVICELOST,
+                 D3DERR_DEVICELOST, ResetWhileLost);
     // Everything in the default pool, and every reference to the device's own
     // surfaces, must be gone first; a refused reset leaves the device waiting for one.
     const bool surfacesHeld =
         (backBuffer && backBuffer->HeldByApplication() > 0) || (autoDepth && autoDepth->HeldByApplication() > 0);
-    if (resetBlockers > 0 || surfacesHeld) {
+    if (resetBlockers > 0 || surfacesHeld)
         status = Status::NotReset;
-        return Refuse(D3DERR_INVALIDCALL, __func__, "resetBlockers > 0 || surfacesHeld", LogLevel::Always);
-    }
+    REFUSE_IF_AT(LogLevel::Always, resetBlockers > 0, D3DERR_INVALIDCALL, DefaultPoolObjectsAlive, resetBlockers);
+    REFUSE_IF_AT(LogLevel::Always, surfacesHeld, D3DERR_INVALIDCALL, OwnSurfacesHeld);
     D3DPRESENT_PARAMETERS requested = *pPresentationParameters;
     // A refused reset leaves the program without a device: always say why.
     HRESULT hr = ValidatePresentParameters(&requested, LogLevel::Always);
@@ -413,9 +406,11 @@ void D3D9Device::PaceTo(UINT interval)
 HRESULT D3D9Device::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindowOverride,
                             const RGNDATA* pDirtyRegion)
 {
-    if (pSourceRect || pDestRect || hDestWindowOverride || pDirtyRegion || inScene)
-        return Refuse(D3DERR_INVALIDCALL, __func__,
-                      "pSourceRect || pDestRect || hDestWindowOverride || pDirtyRegion || inScene");
+    REFUSE_IF(pSourceRect, D3DERR_INVALIDCALL, PresentRectNotEmulated);
+    REFUSE_IF(pDestRect, D3DERR_INVALIDCALL, PresentRectNotEmulated);
+    REFUSE_IF(hDestWindowOverride, D3DERR_INVALIDCALL, PresentWindowNotEmulated);
+    REFUSE_IF(pDirtyRegion, D3DERR_INVALIDCALL, PresentRegionNotEmulated);
+    REFUSE_IF(inScene, D3DERR_INVALIDCALL, PresentInScene);
     CheckForLoss();
     if (status != Status::Operational)
         return D3DERR_DEVICELOST;
@@ -438,9 +433,10 @@ void D3D9Device::SetCursorPosition(int X, int Y, DWORD)
 HRESULT D3D9Device::GetBackBuffer(UINT iSwapChain, UINT iBackBuffer, D3DBACKBUFFER_TYPE Type,
                                   IDirect3DSurface9** ppBackBuffer)
 {
-    if (!ppBackBuffer || iSwapChain != 0 || iBackBuffer != 0 || Type != D3DBACKBUFFER_TYPE_MONO)
-        return Refuse(D3DERR_INVALIDCALL, __func__,
-                      "!ppBackBuffer || iSwapChain != 0 || iBackBuffer != 0 || Type != D3DBACKBUFFER_TYPE_MONO");
+    REFUSE_IF(!ppBackBuffer, D3DERR_INVALIDCALL, NoSurfaceOut);
+    REFUSE_IF(iSwapChain != 0, D3DERR_INVALIDCALL, NoSuchSwapChain, iSwapChain);
+    REFUSE_IF(iBackBuffer != 0, D3DERR_INVALIDCALL, NoSuchBackBuffer, iBackBuffer);
+    REFUSE_IF(Type != D3DBACKBUFFER_TYPE_MONO, D3DERR_INVALIDCALL, BackBufferNotMono, Type);
     backBuffer->AddRef();
     *ppBackBuffer = backBuffer.get();
     return D3D_OK;
@@ -451,32 +447,30 @@ HRESULT D3D9Device::GetBackBuffer(UINT iSwapChain, UINT iBackBuffer, D3DBACKBUFF
 HRESULT D3D9Device::CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
                                   IDirect3DTexture9** ppTexture, HANDLE* pSharedHandle)
 {
-    if (!ppTexture)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "!ppTexture");
+    REFUSE_IF(!ppTexture, D3DERR_INVALIDCALL, NoTextureOut);
     *ppTexture = nullptr;
     const UINT maxSize = d3d->MaxTextureSize();
-    if (pSharedHandle || Width == 0 || Height == 0 || Width > maxSize || Height > maxSize)
-        return Refuse(D3DERR_INVALIDCALL, __func__,
-                      "pSharedHandle || Width == 0 || Height == 0 || Width > maxSize || Height > maxSize");
-    if (Usage & ~(D3DUSAGE_RENDERTARGET | D3DUSAGE_DYNAMIC))
-        return Refuse(D3DERR_INVALIDCALL, __func__, "Usage & ~(D3DUSAGE_RENDERTARGET | D3DUSAGE_DYNAMIC)");
+    REFUSE_IF(pSharedHandle, D3DERR_INVALIDCALL, SharedHandleNotEmulated);
+    REFUSE_IF(Width == 0, D3DERR_INVALIDCALL, TextureSizeZero, Width, Height);
+    REFUSE_IF(Height == 0, D3DERR_INVALIDCALL, TextureSizeZero, Width, Height);
+    REFUSE_IF(Width > maxSize, D3DERR_INVALIDCALL, TextureTooLarge, Width, maxSize);
+    REFUSE_IF(Height > maxSize, D3DERR_INVALIDCALL, TextureTooLarge, Height, maxSize);
+    REFUSE_IF(Usage & ~(D3DUSAGE_RENDERTARGET | D3DUSAGE_DYNAMIC), D3DERR_INVALIDCALL, TextureUsageUnsupported, Usage);
     const bool isRenderTarget = (Usage & D3DUSAGE_RENDERTARGET) != 0;
-    if (isRenderTarget ? !IsRenderTargetFormat(Format) : !IsTextureFormat(Format))
-        return Refuse(D3DERR_INVALIDCALL, __func__,
-                      "isRenderTarget ? !IsRenderTargetFormat(Format) : !IsTextureFormat(Format)");
-    if (Pool != D3DPOOL_DEFAULT && (Pool != D3DPOOL_MANAGED || Usage != 0))
-        return Refuse(D3DERR_INVALIDCALL, __func__,
-                      "Pool != D3DPOOL_DEFAULT && (Pool != D3DPOOL_MANAGED || Usage != 0)");
+    REFUSE_IF(isRenderTarget && !IsRenderTargetFormat(Format), D3DERR_INVALIDCALL, TargetFormatUnsupported, Format);
+    REFUSE_IF(!isRenderTarget && !IsTextureFormat(Format), D3DERR_INVALIDCALL, TextureFormatUnsupported, Format);
+    REFUSE_IF(Pool != D3DPOOL_DEFAULT && Pool != D3DPOOL_MANAGED, D3DERR_INVALIDCALL, PoolUnsupported, Pool);
+    REFUSE_IF(Pool == D3DPOOL_MANAGED && Usage != 0, D3DERR_INVALIDCALL, ManagedWithUsage, Usage);
     const UINT fullChain = FullMipChainLength(Width, Height);
-    if (Levels > fullChain)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "Levels > fullChain");
+    REFUSE_IF(Levels > fullChain, D3DERR_INVALIDCALL, MoreLevelsThanChain, Levels, fullChain);
     // Managed textures keep their copy in system memory; the rest live in video memory.
     const HRESULT outOfMemory = Pool == D3DPOOL_MANAGED ? E_OUTOFMEMORY : D3DERR_OUTOFVIDEOMEMORY;
     return OutOfMemoryAs(outOfMemory, [&] {
         auto* texture = new D3D9Texture(this, Width, Height, Levels == 0 ? fullChain : Levels, Usage, Format, Pool);
         if (texture->GlName() == 0) {
             texture->Release();
-            return Refuse(D3DERR_OUTOFVIDEOMEMORY, __func__, "the driver has no memory for the texture");
+            return REFUSAL(LogLevel::Debug, D3DERR_OUTOFVIDEOMEMORY, DriverOutOfMemory, "texture->GlName() == 0", Width,
+                           Height);
         }
         *ppTexture = texture;
         return D3D_OK;
@@ -486,28 +480,26 @@ HRESULT D3D9Device::CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Us
 HRESULT D3D9Device::CreateCubeTexture(UINT EdgeLength, UINT Levels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
                                       IDirect3DCubeTexture9** ppCubeTexture, HANDLE* pSharedHandle)
 {
-    if (!ppCubeTexture)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "!ppCubeTexture");
+    REFUSE_IF(!ppCubeTexture, D3DERR_INVALIDCALL, NoTextureOut);
     *ppCubeTexture = nullptr;
-    if (pSharedHandle || EdgeLength == 0 || EdgeLength > d3d->MaxTextureSize())
-        return Refuse(D3DERR_INVALIDCALL, __func__,
-                      "pSharedHandle || EdgeLength == 0 || EdgeLength > d3d->MaxTextureSize()");
-    if ((Usage & ~D3DUSAGE_RENDERTARGET) || (Pool != D3DPOOL_DEFAULT && Pool != D3DPOOL_MANAGED))
-        return Refuse(D3DERR_INVALIDCALL, __func__,
-                      "(Usage & ~D3DUSAGE_RENDERTARGET) || (Pool != D3DPOOL_DEFAULT && Pool != D3DPOOL_MANAGED)");
+    REFUSE_IF(pSharedHandle, D3DERR_INVALIDCALL, SharedHandleNotEmulated);
+    REFUSE_IF(EdgeLength == 0, D3DERR_INVALIDCALL, TextureSizeZero, EdgeLength);
+    REFUSE_IF(EdgeLength > d3d->MaxTextureSize(), D3DERR_INVALIDCALL, TextureTooLarge, EdgeLength,
+              d3d->MaxTextureSize());
+    REFUSE_IF(Usage & ~D3DUSAGE_RENDERTARGET, D3DERR_INVALIDCALL, TextureUsageUnsupported, Usage);
+    REFUSE_IF(Pool != D3DPOOL_DEFAULT && Pool != D3DPOOL_MANAGED, D3DERR_INVALIDCALL, PoolUnsupported, Pool);
     const bool isRenderTarget = (Usage & D3DUSAGE_RENDERTARGET) != 0;
-    if (isRenderTarget ? (Pool != D3DPOOL_DEFAULT || !IsRenderTargetFormat(Format)) : !IsTextureFormat(Format))
-        return Refuse(
-            D3DERR_INVALIDCALL, __func__,
-            "isRenderTarget ? (Pool != D3DPOOL_DEFAULT || !IsRenderTargetFormat(Format)) : !IsTextureFormat(Format)");
+    REFUSE_IF(isRenderTarget && Pool != D3DPOOL_DEFAULT, D3DERR_INVALIDCALL, TargetNotInDefaultPool, Pool);
+    REFUSE_IF(isRenderTarget && !IsRenderTargetFormat(Format), D3DERR_INVALIDCALL, TargetFormatUnsupported, Format);
+    REFUSE_IF(!isRenderTarget && !IsTextureFormat(Format), D3DERR_INVALIDCALL, TextureFormatUnsupported, Format);
     const UINT fullChain = FullMipChainLength(EdgeLength, EdgeLength);
-    if (Levels > fullChain)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "Levels > fullChain");
+    REFUSE_IF(Levels > fullChain, D3DERR_INVALIDCALL, MoreLevelsThanChain, Levels, fullChain);
     return OutOfMemoryAs(E_OUTOFMEMORY, [&] {
         auto* cube = new D3D9CubeTexture(this, EdgeLength, Levels == 0 ? fullChain : Levels, Usage, Format, Pool);
         if (cube->GlName() == 0) {
             cube->Release();
-            return Refuse(D3DERR_OUTOFVIDEOMEMORY, __func__, "the driver has no memory for the cube texture");
+            return REFUSAL(LogLevel::Debug, D3DERR_OUTOFVIDEOMEMORY, DriverOutOfMemory, "cube->GlName() == 0",
+                           EdgeLength);
         }
         *ppCubeTexture = cube;
         return D3D_OK;
@@ -517,14 +509,13 @@ HRESULT D3D9Device::CreateCubeTexture(UINT EdgeLength, UINT Levels, DWORD Usage,
 HRESULT D3D9Device::CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL Pool,
                                        IDirect3DVertexBuffer9** ppVertexBuffer, HANDLE* pSharedHandle)
 {
-    if (!ppVertexBuffer)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "!ppVertexBuffer");
+    REFUSE_IF(!ppVertexBuffer, D3DERR_INVALIDCALL, NoBufferOut);
     *ppVertexBuffer = nullptr;
-    if (pSharedHandle || Length == 0 || (Usage & ~(D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY)) ||
-        (Pool != D3DPOOL_DEFAULT && Pool != D3DPOOL_MANAGED && Pool != D3DPOOL_SYSTEMMEM))
-        return Refuse(D3DERR_INVALIDCALL, __func__,
-                      "pSharedHandle || Length == 0 || (Usage & ~(D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY)) || (Pool != "
-                      "D3DPOOL_DEFAULT && Pool != D3DPOOL_MANAGED && Pool != D3DPOOL_SYSTEMMEM)");
+    REFUSE_IF(pSharedHandle, D3DERR_INVALIDCALL, SharedHandleNotEmulated);
+    REFUSE_IF(Length == 0, D3DERR_INVALIDCALL, BufferLengthZero);
+    REFUSE_IF(Usage & ~(D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY), D3DERR_INVALIDCALL, BufferUsageUnsupported, Usage);
+    REFUSE_IF(Pool != D3DPOOL_DEFAULT && Pool != D3DPOOL_MANAGED && Pool != D3DPOOL_SYSTEMMEM, D3DERR_INVALIDCALL,
+              PoolUnsupported, Pool);
     return OutOfMemoryAs(E_OUTOFMEMORY, [&] {
         *ppVertexBuffer = new D3D9VertexBuffer(this, Length, Usage, FVF, Pool);
         return D3D_OK;
@@ -535,15 +526,16 @@ HRESULT D3D9Device::CreateDepthStencilSurface(UINT Width, UINT Height, D3DFORMAT
                                               D3DMULTISAMPLE_TYPE MultiSample, DWORD, BOOL,
                                               IDirect3DSurface9** ppSurface, HANDLE* pSharedHandle)
 {
-    if (!ppSurface)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "!ppSurface");
+    REFUSE_IF(!ppSurface, D3DERR_INVALIDCALL, NoSurfaceOut);
     *ppSurface = nullptr;
     const UINT maxSize = d3d->MaxTextureSize();
-    if (pSharedHandle || Width == 0 || Height == 0 || Width > maxSize || Height > maxSize ||
-        !IsDepthStencilFormat(Format) || MultiSample != D3DMULTISAMPLE_NONE)
-        return Refuse(D3DERR_INVALIDCALL, __func__,
-                      "pSharedHandle || Width == 0 || Height == 0 || Width > maxSize || Height > maxSize || "
-                      "!IsDepthStencilFormat(Format) || MultiSample != D3DMULTISAMPLE_NONE");
+    REFUSE_IF(pSharedHandle, D3DERR_INVALIDCALL, SharedHandleNotEmulated);
+    REFUSE_IF(Width == 0, D3DERR_INVALIDCALL, TextureSizeZero, Width, Height);
+    REFUSE_IF(Height == 0, D3DERR_INVALIDCALL, TextureSizeZero, Width, Height);
+    REFUSE_IF(Width > maxSize, D3DERR_INVALIDCALL, TextureTooLarge, Width, maxSize);
+    REFUSE_IF(Height > maxSize, D3DERR_INVALIDCALL, TextureTooLarge, Height, maxSize);
+    REFUSE_IF(!IsDepthStencilFormat(Format), D3DERR_INVALIDCALL, DepthFormatUnsupported, Format);
+    REFUSE_IF(MultiSample != D3DMULTISAMPLE_NONE, D3DERR_INVALIDCALL, Multisampled, MultiSample);
     return OutOfMemoryAs(E_OUTOFMEMORY, [&] {
         *ppSurface = new D3D9DepthSurface(this, Width, Height, Format);
         return D3D_OK;
@@ -602,9 +594,10 @@ void D3D9Device::Untrack(D3D9StateBlock* block)
 HRESULT D3D9Device::SetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9* pRenderTarget)
 {
     D3D9Surface* surface = SurfaceOf(pRenderTarget);
-    if (RenderTargetIndex != 0 || !surface || !(surface->Desc().Usage & D3DUSAGE_RENDERTARGET))
-        return Refuse(D3DERR_INVALIDCALL, __func__,
-                      "RenderTargetIndex != 0 || !surface || !(surface->Desc().Usage & D3DUSAGE_RENDERTARGET)");
+    REFUSE_IF(RenderTargetIndex != 0, D3DERR_INVALIDCALL, NoSuchRenderTarget, RenderTargetIndex);
+    REFUSE_IF(!surface, D3DERR_INVALIDCALL, SurfaceNotOfDevice, pRenderTarget);
+    REFUSE_IF(!(surface->Desc().Usage & D3DUSAGE_RENDERTARGET), D3DERR_INVALIDCALL, SurfaceNotRenderTarget,
+              surface->Desc().Usage);
     renderTarget = surface;
     // As in Direct3D 9, a new target brings a viewport covering all of it.
     state.viewport = {0, 0, surface->Desc().Width, surface->Desc().Height, 0.0f, 1.0f};
@@ -614,8 +607,8 @@ HRESULT D3D9Device::SetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9* 
 
 HRESULT D3D9Device::GetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9** ppRenderTarget)
 {
-    if (RenderTargetIndex != 0 || !ppRenderTarget)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "RenderTargetIndex != 0 || !ppRenderTarget");
+    REFUSE_IF(RenderTargetIndex != 0, D3DERR_INVALIDCALL, NoSuchRenderTarget, RenderTargetIndex);
+    REFUSE_IF(!ppRenderTarget, D3DERR_INVALIDCALL, NoSurfaceOut);
     *ppRenderTarget = nullptr;
     if (!renderTarget)
         return D3DERR_NOTFOUND;
@@ -631,16 +624,16 @@ HRESULT D3D9Device::SetDepthStencilSurface(IDirect3DSurface9* pNewZStencil)
         return D3D_OK;
     }
     D3D9Surface* surface = SurfaceOf(pNewZStencil);
-    if (!surface || !(surface->Desc().Usage & D3DUSAGE_DEPTHSTENCIL))
-        return Refuse(D3DERR_INVALIDCALL, __func__, "!surface || !(surface->Desc().Usage & D3DUSAGE_DEPTHSTENCIL)");
+    REFUSE_IF(!surface, D3DERR_INVALIDCALL, SurfaceNotOfDevice, pNewZStencil);
+    REFUSE_IF(!(surface->Desc().Usage & D3DUSAGE_DEPTHSTENCIL), D3DERR_INVALIDCALL, SurfaceNotDepthStencil,
+              surface->Desc().Usage);
     depthStencil = surface;
     return D3D_OK;
 }
 
 HRESULT D3D9Device::GetDepthStencilSurface(IDirect3DSurface9** ppZStencilSurface)
 {
-    if (!ppZStencilSurface)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "!ppZStencilSurface");
+    REFUSE_IF(!ppZStencilSurface, D3DERR_INVALIDCALL, NoSurfaceOut);
     *ppZStencilSurface = nullptr;
     if (!depthStencil)
         return D3DERR_NOTFOUND;
@@ -651,15 +644,16 @@ HRESULT D3D9Device::GetDepthStencilSurface(IDirect3DSurface9** ppZStencilSurface
 
 HRESULT D3D9Device::SetViewport(const D3DVIEWPORT9* pViewport)
 {
-    if (!pViewport || !renderTarget)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "!pViewport || !renderTarget");
+    REFUSE_IF(!pViewport, D3DERR_INVALIDCALL, NoViewport);
+    REFUSE_IF(!renderTarget, D3DERR_INVALIDCALL, NoRenderTarget);
     const D3DSURFACE_DESC& target = renderTarget->Desc();
     const D3DVIEWPORT9& v = *pViewport;
-    if (v.Width == 0 || v.Height == 0 || v.X + v.Width > target.Width || v.Y + v.Height > target.Height ||
-        !(v.MinZ >= 0.0f && v.MinZ <= 1.0f) || !(v.MaxZ >= 0.0f && v.MaxZ <= 1.0f))
-        return Refuse(D3DERR_INVALIDCALL, __func__,
-                      "v.Width == 0 || v.Height == 0 || v.X + v.Width > target.Width || v.Y + v.Height > target.Height "
-                      "|| !(v.MinZ >= 0.0f && v.MinZ <= 1.0f) || !(v.MaxZ >= 0.0f && v.MaxZ <= 1.0f)");
+    REFUSE_IF(v.Width == 0, D3DERR_INVALIDCALL, ViewportEmpty, v.Width, v.Height);
+    REFUSE_IF(v.Height == 0, D3DERR_INVALIDCALL, ViewportEmpty, v.Width, v.Height);
+    REFUSE_IF(v.X + v.Width > target.Width, D3DERR_INVALIDCALL, ViewportOutsideTarget, v.X, v.Width, target.Width);
+    REFUSE_IF(v.Y + v.Height > target.Height, D3DERR_INVALIDCALL, ViewportOutsideTarget, v.Y, v.Height, target.Height);
+    REFUSE_IF(!(v.MinZ >= 0.0f && v.MinZ <= 1.0f), D3DERR_INVALIDCALL, ViewportDepthOutOfRange, v.MinZ);
+    REFUSE_IF(!(v.MaxZ >= 0.0f && v.MaxZ <= 1.0f), D3DERR_INVALIDCALL, ViewportDepthOutOfRange, v.MaxZ);
     Target(kDirtyConstants).viewport = v;
     if (recording)
         recordingMask->viewport = true;
@@ -668,8 +662,7 @@ HRESULT D3D9Device::SetViewport(const D3DVIEWPORT9* pViewport)
 
 HRESULT D3D9Device::GetViewport(D3DVIEWPORT9* pViewport)
 {
-    if (!pViewport)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "!pViewport");
+    REFUSE_IF(!pViewport, D3DERR_INVALIDCALL, NoViewport);
     *pViewport = state.viewport;
     return D3D_OK;
 }
@@ -678,32 +671,28 @@ HRESULT D3D9Device::GetViewport(D3DVIEWPORT9* pViewport)
 
 HRESULT D3D9Device::BeginScene()
 {
-    if (inScene)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "inScene");
+    REFUSE_IF(inScene, D3DERR_INVALIDCALL, SceneAlreadyBegun);
     inScene = true;
     return D3D_OK;
 }
 
 HRESULT D3D9Device::EndScene()
 {
-    if (!inScene)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "!inScene");
+    REFUSE_IF(!inScene, D3DERR_INVALIDCALL, SceneNotBegun);
     inScene = false;
     return D3D_OK;
 }
 
 HRESULT D3D9Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR Color, float Z, DWORD Stencil)
 {
-    if (Flags == 0 || (Flags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) || (Count > 0 && !pRects))
-        return Refuse(D3DERR_INVALIDCALL, __func__,
-                      "Flags == 0 || (Flags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) || (Count > 0 "
-                      "&& !pRects)");
-    if ((Flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !depthStencil)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "(Flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !depthStencil");
-    if ((Flags & D3DCLEAR_STENCIL) && !depthStencil->Target().hasStencil)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "(Flags & D3DCLEAR_STENCIL) && !depthStencil->Target().hasStencil");
-    if (!renderTarget && (Flags & D3DCLEAR_TARGET))
-        return Refuse(D3DERR_INVALIDCALL, __func__, "!renderTarget && (Flags & D3DCLEAR_TARGET)");
+    REFUSE_IF(Flags == 0, D3DERR_INVALIDCALL, ClearNothing);
+    REFUSE_IF(Flags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL), D3DERR_INVALIDCALL, ClearFlagsUnknown,
+              Flags);
+    REFUSE_IF(Count > 0 && !pRects, D3DERR_INVALIDCALL, NoClearRects, Count);
+    REFUSE_IF((Flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !depthStencil, D3DERR_INVALIDCALL, NoDepthStencil,
+              Flags);
+    REFUSE_IF((Flags & D3DCLEAR_STENCIL) && !depthStencil->Target().hasStencil, D3DERR_INVALIDCALL, NoStencil);
+    REFUSE_IF(!renderTarget && (Flags & D3DCLEAR_TARGET), D3DERR_INVALIDCALL, NoRenderTarget);
     if (status != Status::Operational)
         return D3D_OK;
     backend->MakeCurrent();
@@ -731,8 +720,8 @@ HRESULT D3D9Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCO
 HRESULT D3D9Device::SetTransform(D3DTRANSFORMSTATETYPE State, const D3DMATRIX* pMatrix)
 {
     const int slot = TransformSlotOf(State);
-    if (slot < 0 || !pMatrix)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "slot < 0 || !pMatrix");
+    REFUSE_IF(slot < 0, D3DERR_INVALIDCALL, TransformNotKept, State);
+    REFUSE_IF(!pMatrix, D3DERR_INVALIDCALL, NoMatrix);
     Target(kDirtyConstants).transforms[slot] = *pMatrix;
     if (recording)
         recordingMask->transforms.set(static_cast<size_t>(slot));
@@ -742,16 +731,15 @@ HRESULT D3D9Device::SetTransform(D3DTRANSFORMSTATETYPE State, const D3DMATRIX* p
 HRESULT D3D9Device::GetTransform(D3DTRANSFORMSTATETYPE State, D3DMATRIX* pMatrix)
 {
     const int slot = TransformSlotOf(State);
-    if (slot < 0 || !pMatrix)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "slot < 0 || !pMatrix");
+    REFUSE_IF(slot < 0, D3DERR_INVALIDCALL, TransformNotKept, State);
+    REFUSE_IF(!pMatrix, D3DERR_INVALIDCALL, NoMatrix);
     *pMatrix = state.transforms[slot];
     return D3D_OK;
 }
 
 HRESULT D3D9Device::SetMaterial(const D3DMATERIAL9* pMaterial)
 {
-    if (!pMaterial)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "!pMaterial");
+    REFUSE_IF(!pMaterial, D3DERR_INVALIDCALL, NoMaterial);
     Target(kDirtyConstants).material = *pMaterial;
     if (recording)
         recordingMask->material = true;
@@ -760,9 +748,9 @@ HRESULT D3D9Device::SetMaterial(const D3DMATERIAL9* pMaterial)
 
 HRESULT D3D9Device::SetLight(DWORD Index, const D3DLIGHT9* pLight)
 {
-    if (!pLight || pLight->Type < D3DLIGHT_POINT || pLight->Type > D3DLIGHT_DIRECTIONAL)
-        return Refuse(D3DERR_INVALIDCALL, __func__,
-                      "!pLight || pLight->Type < D3DLIGHT_POINT || pLight->Type > D3DLIGHT_DIRECTIONAL");
+    REFUSE_IF(!pLight, D3DERR_INVALIDCALL, NoLight);
+    REFUSE_IF(pLight->Type < D3DLIGHT_POINT || pLight->Type > D3DLIGHT_DIRECTIONAL, D3DERR_INVALIDCALL,
+              LightTypeUnknown, pLight->Type);
     auto [slot, inserted] =
         Target(kDirtyProgram | kDirtyConstants).lights.try_emplace(Index, LightSlot{*pLight, false});
     if (!inserted)
@@ -785,8 +773,7 @@ HRESULT D3D9Device::LightEnable(DWORD Index, BOOL Enable)
 
 HRESULT D3D9Device::SetRenderState(D3DRENDERSTATETYPE State, DWORD Value)
 {
-    if (State >= kRenderStateCount)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "State >= kRenderStateCount");
+    REFUSE_IF(State >= kRenderStateCount, D3DERR_INVALIDCALL, RenderStateUnknown, State);
     Target(kDirtyProgram | kDirtyConstants | kDirtyOutput).renderStates[State] = Value;
     if (recording)
         recordingMask->renderStates.set(State);
@@ -795,22 +782,21 @@ HRESULT D3D9Device::SetRenderState(D3DRENDERSTATETYPE State, DWORD Value)
 
 HRESULT D3D9Device::GetRenderState(D3DRENDERSTATETYPE State, DWORD* pValue)
 {
-    if (State >= kRenderStateCount || !pValue)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "State >= kRenderStateCount || !pValue");
+    REFUSE_IF(State >= kRenderStateCount, D3DERR_INVALIDCALL, RenderStateUnknown, State);
+    REFUSE_IF(!pValue, D3DERR_INVALIDCALL, NoValueOut);
     *pValue = state.renderStates[State];
     return D3D_OK;
 }
 
 HRESULT D3D9Device::SetTexture(DWORD Stage, IDirect3DBaseTexture9* pTexture)
 {
-    if (Stage >= kSamplerCount)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "Stage >= kSamplerCount");
+    REFUSE_IF(Stage >= kSamplerCount, D3DERR_INVALIDCALL, SamplerOutOfRange, Stage);
     if (pTexture) {
         const DeviceChild* child = dynamic_cast<D3D9Texture*>(pTexture);
         if (!child)
             child = dynamic_cast<D3D9CubeTexture*>(pTexture);
-        if (!child || child->Device() != this)
-            return Refuse(D3DERR_INVALIDCALL, __func__, "!child || child->Device() != this");
+        REFUSE_IF(!child, D3DERR_INVALIDCALL, TextureNotOurs, pTexture);
+        REFUSE_IF(child->Device() != this, D3DERR_INVALIDCALL, TextureOfAnotherDevice, pTexture);
     }
     Target(Stage == 0 ? kDirtyProgram : 0u).textures[Stage] = pTexture;
     if (recording)
@@ -820,9 +806,8 @@ HRESULT D3D9Device::SetTexture(DWORD Stage, IDirect3DBaseTexture9* pTexture)
 
 HRESULT D3D9Device::SetTextureStageState(DWORD Stage, D3DTEXTURESTAGESTATETYPE Type, DWORD Value)
 {
-    if (Stage >= kTextureStageCount || Type == 0 || Type >= kStageStateCount)
-        return Refuse(D3DERR_INVALIDCALL, __func__,
-                      "Stage >= kTextureStageCount || Type == 0 || Type >= kStageStateCount");
+    REFUSE_IF(Stage >= kTextureStageCount, D3DERR_INVALIDCALL, StageOutOfRange, Stage);
+    REFUSE_IF(Type == 0 || Type >= kStageStateCount, D3DERR_INVALIDCALL, StageStateUnknown, Type);
     Target(Stage == 0 ? kDirtyProgram : 0u).stageStates[Stage][Type] = Value;
     if (recording)
         recordingMask->stageStates.set(Stage * kStageStateCount + Type);
@@ -831,9 +816,8 @@ HRESULT D3D9Device::SetTextureStageState(DWORD Stage, D3DTEXTURESTAGESTATETYPE T
 
 HRESULT D3D9Device::SetSamplerState(DWORD Sampler, D3DSAMPLERSTATETYPE Type, DWORD Value)
 {
-    if (Sampler >= kSamplerCount || Type == 0 || Type >= kSamplerStateCount)
-        return Refuse(D3DERR_INVALIDCALL, __func__,
-                      "Sampler >= kSamplerCount || Type == 0 || Type >= kSamplerStateCount");
+    REFUSE_IF(Sampler >= kSamplerCount, D3DERR_INVALIDCALL, SamplerOutOfRange, Sampler);
+    REFUSE_IF(Type == 0 || Type >= kSamplerStateCount, D3DERR_INVALIDCALL, SamplerStateUnknown, Type);
     Target(Sampler == 0 ? kDirtySampler : 0u).samplerStates[Sampler][Type] = Value;
     if (recording)
         recordingMask->samplerStates.set(Sampler * kSamplerStateCount + Type);
@@ -850,26 +834,24 @@ HRESULT D3D9Device::SetFVF(DWORD FVF)
 
 HRESULT D3D9Device::SetVertexShader(IDirect3DVertexShader9* pShader)
 {
-    if (pShader)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "pShader is not null: only the fixed function is emulated");
+    // Only the fixed function is emulated.
+    REFUSE_IF(pShader, D3DERR_INVALIDCALL, ShadersNotEmulated);
     return D3D_OK;
 }
 
 HRESULT D3D9Device::SetPixelShader(IDirect3DPixelShader9* pShader)
 {
-    if (pShader)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "pShader is not null: only the fixed function is emulated");
+    REFUSE_IF(pShader, D3DERR_INVALIDCALL, ShadersNotEmulated);
     return D3D_OK;
 }
 
 HRESULT D3D9Device::SetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9* pStreamData, UINT OffsetInBytes,
                                     UINT Stride)
 {
-    if (StreamNumber != 0)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "StreamNumber != 0");
+    REFUSE_IF(StreamNumber != 0, D3DERR_INVALIDCALL, StreamOutOfRange, StreamNumber);
     auto* buffer = dynamic_cast<D3D9VertexBuffer*>(pStreamData);
-    if (pStreamData && (!buffer || buffer->Device() != this))
-        return Refuse(D3DERR_INVALIDCALL, __func__, "pStreamData && (!buffer || buffer->Device() != this)");
+    REFUSE_IF(pStreamData && !buffer, D3DERR_INVALIDCALL, BufferNotOurs, pStreamData);
+    REFUSE_IF(buffer && buffer->Device() != this, D3DERR_INVALIDCALL, BufferOfAnotherDevice, pStreamData);
     DeviceState& target = Target(0);
     target.streamSource = buffer;
     target.streamOffset = OffsetInBytes;
@@ -883,11 +865,10 @@ HRESULT D3D9Device::SetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9* p
 
 HRESULT D3D9Device::CreateStateBlock(D3DSTATEBLOCKTYPE Type, IDirect3DStateBlock9** ppSB)
 {
-    if (!ppSB)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "!ppSB");
+    REFUSE_IF(!ppSB, D3DERR_INVALIDCALL, NoStateBlockOut);
     *ppSB = nullptr;
-    if (Type != D3DSBT_ALL || recording)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "Type != D3DSBT_ALL || recording");
+    REFUSE_IF(Type != D3DSBT_ALL, D3DERR_INVALIDCALL, StateBlockTypeUnsupported, Type);
+    REFUSE_IF(recording, D3DERR_INVALIDCALL, StateBlockWhileRecording);
     return OutOfMemoryAs(E_OUTOFMEMORY, [&] {
         auto* block = new D3D9StateBlock(this);
         block->Mask() = StateMask::All(state);
@@ -899,8 +880,7 @@ HRESULT D3D9Device::CreateStateBlock(D3DSTATEBLOCKTYPE Type, IDirect3DStateBlock
 
 HRESULT D3D9Device::BeginStateBlock()
 {
-    if (recording)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "recording");
+    REFUSE_IF(recording, D3DERR_INVALIDCALL, StateBlockWhileRecording);
     const HRESULT hr = OutOfMemoryAs(E_OUTOFMEMORY, [&] {
         recording = new D3D9StateBlock(this);
         return D3D_OK;
@@ -914,8 +894,8 @@ HRESULT D3D9Device::BeginStateBlock()
 
 HRESULT D3D9Device::EndStateBlock(IDirect3DStateBlock9** ppSB)
 {
-    if (!ppSB || !recording)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "!ppSB || !recording");
+    REFUSE_IF(!ppSB, D3DERR_INVALIDCALL, NoStateBlockOut);
+    REFUSE_IF(!recording, D3DERR_INVALIDCALL, NotRecording);
     *ppSB = recording;
     recording = nullptr;
     recordingState = nullptr;
@@ -925,8 +905,7 @@ HRESULT D3D9Device::EndStateBlock(IDirect3DStateBlock9** ppSB)
 
 HRESULT D3D9Device::CaptureInto(D3D9StateBlock* block)
 {
-    if (recording)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "recording");
+    REFUSE_IF(recording, D3DERR_INVALIDCALL, StateBlockWhileRecording);
     DeviceState& saved = block->State();
     const StateMask& mask = block->Mask();
     for (DWORD i = 0; i < kRenderStateCount; ++i)
@@ -1028,21 +1007,18 @@ TextureKind D3D9Device::BoundTexture(unsigned* glName) const
 
 HRESULT D3D9Device::PrepareDraw(DWORD fvf, UINT stride, VertexLayout* layout)
 {
-    if (recording || !renderTarget)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "recording || !renderTarget");
-    if (!VertexLayoutOf(fvf, state.stageStates[0][D3DTSS_TEXCOORDINDEX] & 0xFFFF, layout) ||
-        stride < layout->minimumStride)
-        return Refuse(D3DERR_INVALIDCALL, __func__,
-                      "!VertexLayoutOf(fvf, state.stageStates[0][D3DTSS_TEXCOORDINDEX] & 0xFFFF, layout) || stride < "
-                      "layout->minimumStride");
+    REFUSE_IF(recording, D3DERR_INVALIDCALL, DrawWhileRecording);
+    REFUSE_IF(!renderTarget, D3DERR_INVALIDCALL, NoRenderTarget);
+    REFUSE_IF(!VertexLayoutOf(fvf, state.stageStates[0][D3DTSS_TEXCOORDINDEX] & 0xFFFF, layout), D3DERR_INVALIDCALL,
+              VertexFormatUnsupported, fvf, state.stageStates[0][D3DTSS_TEXCOORDINDEX]);
+    REFUSE_IF(stride < layout->minimumStride, D3DERR_INVALIDCALL, StrideTooSmall, stride, layout->minimumStride);
 
     // Rebuild only what the setters since the last draw have touched.
     if (dirty & kDirtyProgram) {
         textureKind = BoundTexture(&textureName);
         keyValid = BuildFixedFunctionKey(state, fvf, textureKind, &key);
     }
-    if (!keyValid)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "!keyValid");
+    REFUSE_IF(!keyValid, D3DERR_INVALIDCALL, StateOutsideFixedFunction);
     if (dirty & kDirtyConstants)
         BuildFixedFunctionConstants(state, &constants);
     if (dirty & kDirtyOutput) {
@@ -1102,8 +1078,8 @@ HRESULT D3D9Device::DrawFromMemory(D3DPRIMITIVETYPE type, UINT primitiveCount, c
                                    UINT vertexBytes, UINT stride, const void* indices, bool index32, DWORD fvf)
 {
     const UINT count = VertexCountOf(type, primitiveCount);
-    if (count == 0 || !vertices)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "count == 0 || !vertices");
+    REFUSE_IF(count == 0, D3DERR_INVALIDCALL, PrimitiveTypeUnknown, type);
+    REFUSE_IF(!vertices, D3DERR_INVALIDCALL, NoVertices);
     if (status != Status::Operational)
         return D3D_OK;  // a lost device accepts draws and shows nothing
     VertexLayout layout;
@@ -1119,12 +1095,14 @@ HRESULT D3D9Device::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVert
     const D3D9VertexBuffer* buffer = static_cast<D3D9VertexBuffer*>(state.streamSource);
     const UINT stride = state.streamStride;
     const UINT count = VertexCountOf(PrimitiveType, PrimitiveCount);
-    if (!buffer || buffer->Locked() || stride == 0 || count == 0)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "!buffer || buffer->Locked() || stride == 0 || count == 0");
+    REFUSE_IF(!buffer, D3DERR_INVALIDCALL, NoStreamSource);
+    REFUSE_IF(buffer->Locked(), D3DERR_INVALIDCALL, StreamSourceLocked);
+    REFUSE_IF(stride == 0, D3DERR_INVALIDCALL, StrideZero);
+    REFUSE_IF(count == 0, D3DERR_INVALIDCALL, PrimitiveTypeUnknown, PrimitiveType, PrimitiveCount);
     const uint64_t first = state.streamOffset + static_cast<uint64_t>(StartVertex) * stride;
     const uint64_t bytes = static_cast<uint64_t>(count) * stride;
-    if (first + bytes > buffer->Data().size())
-        return Refuse(D3DERR_INVALIDCALL, __func__, "first + bytes > buffer->Data().size()");
+    REFUSE_IF(first + bytes > buffer->Data().size(), D3DERR_INVALIDCALL, DrawPastBuffer, first, bytes,
+              buffer->Data().size());
     return DrawFromMemory(PrimitiveType, PrimitiveCount, buffer->Data().data() + first, static_cast<UINT>(bytes),
                           stride, nullptr, false, state.fvf);
 }
@@ -1150,10 +1128,10 @@ HRESULT D3D9Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT 
 {
     if (PrimitiveCount == 0)
         return D3D_OK;
-    if (!pIndexData || NumVertices == 0 || (IndexDataFormat != D3DFMT_INDEX16 && IndexDataFormat != D3DFMT_INDEX32))
-        return Refuse(D3DERR_INVALIDCALL, __func__,
-                      "!pIndexData || NumVertices == 0 || (IndexDataFormat != D3DFMT_INDEX16 && IndexDataFormat != "
-                      "D3DFMT_INDEX32)");
+    REFUSE_IF(!pIndexData, D3DERR_INVALIDCALL, NoIndices);
+    REFUSE_IF(NumVertices == 0, D3DERR_INVALIDCALL, NoVertices);
+    REFUSE_IF(IndexDataFormat != D3DFMT_INDEX16 && IndexDataFormat != D3DFMT_INDEX32, D3DERR_INVALIDCALL,
+              IndexFormatUnknown, IndexDataFormat);
     const UINT count = VertexCountOf(PrimitiveType, PrimitiveCount);
     const uint64_t end = static_cast<uint64_t>(MinVertexIndex) + NumVertices;
     // An index past the vertices given would make GL read outside them.
@@ -1161,8 +1139,8 @@ HRESULT D3D9Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT 
     for (UINT i = 0; i < count; ++i) {
         const uint32_t index =
             index32 ? static_cast<const uint32_t*>(pIndexData)[i] : static_cast<const uint16_t*>(pIndexData)[i];
-        if (index < MinVertexIndex || index >= end)
-            return Refuse(D3DERR_INVALIDCALL, __func__, "index < MinVertexIndex || index >= end");
+        REFUSE_IF(index < MinVertexIndex || index >= end, D3DERR_INVALIDCALL, IndexOutsideVertices, i, index,
+                  MinVertexIndex, end);
     }
     const HRESULT hr = DrawFromMemory(PrimitiveType, PrimitiveCount, static_cast<const uint8_t*>(pVertexStreamZeroData),
                                       static_cast<UINT>(end * VertexStreamZeroStride), VertexStreamZeroStride,
@@ -1177,14 +1155,15 @@ HRESULT D3D9Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT 
 HRESULT D3D9Device::ReadPixels(IDirect3DSurface9* surface, const RECT& rect, D3DCOLOR* out)
 {
     D3D9Surface* own = SurfaceOf(surface);
-    if (!own || !(own->Desc().Usage & D3DUSAGE_RENDERTARGET))
-        return Refuse(D3DERR_INVALIDCALL, __func__, "!own || !(own->Desc().Usage & D3DUSAGE_RENDERTARGET)");
+    REFUSE_IF(!own, D3DERR_INVALIDCALL, SurfaceNotOfDevice, surface);
+    REFUSE_IF(!(own->Desc().Usage & D3DUSAGE_RENDERTARGET), D3DERR_INVALIDCALL, SurfaceNotRenderTarget,
+              own->Desc().Usage);
     const D3DSURFACE_DESC& desc = own->Desc();
-    if (rect.left < 0 || rect.top < 0 || rect.left >= rect.right || rect.top >= rect.bottom ||
-        static_cast<UINT>(rect.right) > desc.Width || static_cast<UINT>(rect.bottom) > desc.Height)
-        return Refuse(D3DERR_INVALIDCALL, __func__,
-                      "rect.left < 0 || rect.top < 0 || rect.left >= rect.right || rect.top >= rect.bottom || "
-                      "static_cast<UINT>(rect.right) > desc.Width || static_cast<UINT>(rect.bottom) > desc.Height");
+    REFUSE_IF(rect.left < 0 || rect.top < 0, D3DERR_INVALIDCALL, ReadRectOutside, rect.left, rect.top);
+    REFUSE_IF(rect.left >= rect.right || rect.top >= rect.bottom, D3DERR_INVALIDCALL, ReadRectEmpty, rect.left,
+              rect.top, rect.right, rect.bottom);
+    REFUSE_IF(static_cast<UINT>(rect.right) > desc.Width || static_cast<UINT>(rect.bottom) > desc.Height,
+              D3DERR_INVALIDCALL, ReadRectOutside, rect.right, rect.bottom, desc.Width, desc.Height);
     backend->ReadPixels(own->Target(), rect, out);
     return D3D_OK;
 }

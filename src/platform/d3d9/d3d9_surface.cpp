@@ -53,8 +53,7 @@ IDirect3DSurface9* D3D9Surface::Public()
 
 HRESULT D3D9Surface::GetDesc(D3DSURFACE_DESC* pDesc)
 {
-    if (!pDesc)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "!pDesc");
+    REFUSE_IF(!pDesc, D3DERR_INVALIDCALL, NoDescriptionOut);
     *pDesc = desc;
     return D3D_OK;
 }

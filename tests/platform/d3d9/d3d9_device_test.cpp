@@ -218,6 +218,7 @@ TEST_F(DeviceTest, FullMipChainHasEveryLevel)
 
 struct LockCase {
     const char* name;
+    const char* refusal;
     std::function<HRESULT(IDirect3DDevice9*)> call;
 };
 
@@ -230,7 +231,9 @@ TEST_P(BadCallTest, IsAnInvalidCallThatSaysWhyWhenAsked)
     EXPECT_EQ(GetParam().call(device), D3DERR_INVALIDCALL);
     const std::string written = testing::internal::GetCapturedStderr();
     unsetenv("QUIB_DEBUG");
-    EXPECT_NE(written.find(" refused (0x8876086C): "), std::string::npos) << written;
+    EXPECT_EQ(LastRefusal(), GetParam().refusal);
+    EXPECT_NE(written.find(std::string(" refused (0x8876086C, ") + GetParam().refusal + "): "), std::string::npos)
+        << written;
 }
 
 HRESULT WithManagedTexture(IDirect3DDevice9* device, const std::function<HRESULT(IDirect3DTexture9*)>& call)
@@ -249,14 +252,14 @@ struct Vertex {
 INSTANTIATE_TEST_SUITE_P(
     Calls, BadCallTest,
     ::testing::Values(
-        LockCase{"LockPastTheLastLevel",
+        LockCase{"LockPastTheLastLevel", "LevelOutOfRange",
                  [](IDirect3DDevice9* d) {
                      return WithManagedTexture(d, [](IDirect3DTexture9* texture) {
                          D3DLOCKED_RECT r;
                          return texture->LockRect(1, &r, nullptr, 0);
                      });
                  }},
-        LockCase{"LockTwice",
+        LockCase{"LockTwice", "AlreadyLocked",
                  [](IDirect3DDevice9* d) {
                      return WithManagedTexture(d, [](IDirect3DTexture9* texture) {
                          D3DLOCKED_RECT r;
@@ -266,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
                          return hr;
                      });
                  }},
-        LockCase{"LockOutsideTheLevel",
+        LockCase{"LockOutsideTheLevel", "LockRectOutside",
                  [](IDirect3DDevice9* d) {
                      return WithManagedTexture(d, [](IDirect3DTexture9* texture) {
                          D3DLOCKED_RECT r;
@@ -274,11 +277,11 @@ INSTANTIATE_TEST_SUITE_P(
                          return texture->LockRect(0, &r, &outside, 0);
                      });
                  }},
-        LockCase{"UnlockUnlocked",
+        LockCase{"UnlockUnlocked", "NotLocked",
                  [](IDirect3DDevice9* d) {
                      return WithManagedTexture(d, [](IDirect3DTexture9* texture) { return texture->UnlockRect(0); });
                  }},
-        LockCase{"LockRenderTarget",
+        LockCase{"LockRenderTarget", "TextureNotLockable",
                  [](IDirect3DDevice9* d) {
                      IDirect3DTexture9* texture = nullptr;
                      d->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &texture,
@@ -288,23 +291,23 @@ INSTANTIATE_TEST_SUITE_P(
                      texture->Release();
                      return hr;
                  }},
-        LockCase{"TextureInUnsupportedFormat",
+        LockCase{"TextureInUnsupportedFormat", "TextureFormatUnsupported",
                  [](IDirect3DDevice9* d) {
                      IDirect3DTexture9* texture = nullptr;
                      return d->CreateTexture(16, 16, 1, 0, D3DFMT_R5G6B5, D3DPOOL_MANAGED, &texture, nullptr);
                  }},
-        LockCase{"TooManyLevels",
+        LockCase{"TooManyLevels", "MoreLevelsThanChain",
                  [](IDirect3DDevice9* d) {
                      IDirect3DTexture9* texture = nullptr;
                      return d->CreateTexture(16, 16, 6, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr);
                  }},
-        LockCase{"ManagedRenderTargetCube",
+        LockCase{"ManagedRenderTargetCube", "TargetNotInDefaultPool",
                  [](IDirect3DDevice9* d) {
                      IDirect3DCubeTexture9* texture = nullptr;
                      return d->CreateCubeTexture(16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED,
                                                  &texture, nullptr);
                  }},
-        LockCase{"RenderTargetThatCannotBeRenderedTo",
+        LockCase{"RenderTargetThatCannotBeRenderedTo", "SurfaceNotRenderTarget",
                  [](IDirect3DDevice9* d) {
                      IDirect3DTexture9* texture = nullptr;
                      d->CreateTexture(16, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr);
@@ -315,7 +318,7 @@ INSTANTIATE_TEST_SUITE_P(
                      texture->Release();
                      return hr;
                  }},
-        LockCase{"IndexPastTheVertices",
+        LockCase{"IndexPastTheVertices", "IndexOutsideVertices",
                  [](IDirect3DDevice9* d) {
                      const Vertex v[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
                      const uint16_t indices[3] = {0, 1, 3};
@@ -323,19 +326,19 @@ INSTANTIATE_TEST_SUITE_P(
                      return d->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 3, 1, indices, D3DFMT_INDEX16, v,
                                                       sizeof(Vertex));
                  }},
-        LockCase{"StrideShorterThanTheFormat",
+        LockCase{"StrideShorterThanTheFormat", "StrideTooSmall",
                  [](IDirect3DDevice9* d) {
                      const Vertex v[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
                      d->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL);
                      return d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof(Vertex));
                  }},
-        LockCase{"NoVertexFormat",
+        LockCase{"NoVertexFormat", "VertexFormatUnsupported",
                  [](IDirect3DDevice9* d) {
                      const Vertex v[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
                      d->SetFVF(0);
                      return d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof(Vertex));
                  }},
-        LockCase{"DrawPastTheVertexBuffer",
+        LockCase{"DrawPastTheVertexBuffer", "DrawPastBuffer",
                  [](IDirect3DDevice9* d) {
                      IDirect3DVertexBuffer9* b = nullptr;
                      d->CreateVertexBuffer(3 * sizeof(Vertex), D3DUSAGE_DYNAMIC, 0, D3DPOOL_DEFAULT, &b, nullptr);
@@ -345,47 +348,47 @@ INSTANTIATE_TEST_SUITE_P(
                      b->Release();
                      return hr;
                  }},
-        LockCase{"UnsupportedTextureOperation",
+        LockCase{"UnsupportedTextureOperation", "StateOutsideFixedFunction",
                  [](IDirect3DDevice9* d) {
                      const Vertex v[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
                      d->SetFVF(D3DFVF_XYZ);
                      d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_DOTPRODUCT3);
                      return d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof(Vertex));
                  }},
-        LockCase{"VertexShader",
+        LockCase{"VertexShader", "ShadersNotEmulated",
                  [](IDirect3DDevice9* d) { return d->SetVertexShader(reinterpret_cast<IDirect3DVertexShader9*>(8)); }},
-        LockCase{"ClearDepthWithoutDepthSurface",
+        LockCase{"ClearDepthWithoutDepthSurface", "NoDepthStencil",
                  [](IDirect3DDevice9* d) {
                      d->SetDepthStencilSurface(nullptr);
                      return d->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
                  }},
-        LockCase{"ClearStencilOfSixteenBitDepth",
+        LockCase{"ClearStencilOfSixteenBitDepth", "NoStencil",
                  [](IDirect3DDevice9* d) { return d->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, 0); }},
-        LockCase{"ViewportOutsideTheTarget",
+        LockCase{"ViewportOutsideTheTarget", "ViewportOutsideTarget",
                  [](IDirect3DDevice9* d) {
                      const D3DVIEWPORT9 v{100, 0, 64, 64, 0.0f, 1.0f};
                      return d->SetViewport(&v);
                  }},
-        LockCase{"SceneInsideAScene",
+        LockCase{"SceneInsideAScene", "SceneAlreadyBegun",
                  [](IDirect3DDevice9* d) {
                      d->BeginScene();
                      const HRESULT hr = d->BeginScene();
                      d->EndScene();
                      return hr;
                  }},
-        LockCase{"PresentInsideAScene",
+        LockCase{"PresentInsideAScene", "PresentInScene",
                  [](IDirect3DDevice9* d) {
                      d->BeginScene();
                      const HRESULT hr = d->Present(nullptr, nullptr, nullptr, nullptr);
                      d->EndScene();
                      return hr;
                  }},
-        LockCase{"PresentWithRectangles",
+        LockCase{"PresentWithRectangles", "PresentRectNotEmulated",
                  [](IDirect3DDevice9* d) {
                      const RECT r{0, 0, 8, 8};
                      return d->Present(&r, nullptr, nullptr, nullptr);
                  }},
-        LockCase{"WorldMatrixForBlending",
+        LockCase{"WorldMatrixForBlending", "TransformNotKept",
                  [](IDirect3DDevice9* d) {
                      D3DMATRIX m{};
                      return d->SetTransform(D3DTS_WORLDMATRIX(1), &m);
