@@ -125,15 +125,6 @@ private:
     HRESULT DrawFromMemory(D3DPRIMITIVETYPE type, UINT primitiveCount, const uint8_t* vertices, UINT vertexBytes,
                            UINT stride, const void* indices, bool index32, DWORD fvf);
 
-    // What a setter changed, so that a draw rebuilds only that.
-    enum Dirty : unsigned {
-        kDirtyProgram = 1u << 0,
-        kDirtyConstants = 1u << 1,
-        kDirtyOutput = 1u << 2,
-        kDirtySampler = 1u << 3,
-        kDirtyAll = 0xFu,
-    };
-
     // Where setters write: the device's state, or the block being recorded.
     DeviceState& Target(unsigned changed)
     {
@@ -141,6 +132,15 @@ private:
             return *recordingState;
         dirty |= changed;
         return state;
+    }
+
+    // Stores a state value where Target says; a change of the device's own
+    // value marks what it feeds.
+    void Store(DWORD& slot, DWORD value, unsigned feeds)
+    {
+        if (!recording && slot != value)
+            dirty |= feeds;
+        slot = value;
     }
 
     D3D9Object* d3d;

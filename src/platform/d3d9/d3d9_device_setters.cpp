@@ -64,7 +64,7 @@ HRESULT D3D9Device::LightEnable(DWORD Index, BOOL Enable)
 HRESULT D3D9Device::SetRenderState(D3DRENDERSTATETYPE State, DWORD Value)
 {
     REFUSE_IF(State >= kRenderStateCount, D3DERR_INVALIDCALL, RenderStateUnknown, State);
-    Target(kDirtyProgram | kDirtyConstants | kDirtyOutput).renderStates[State] = Value;
+    Store(Target(0).renderStates[State], Value, RenderStateFeeds(State));
     if (recording)
         recordingMask->renderStates.set(State);
     return D3D_OK;
@@ -98,7 +98,7 @@ HRESULT D3D9Device::SetTextureStageState(DWORD Stage, D3DTEXTURESTAGESTATETYPE T
 {
     REFUSE_IF(Stage >= kTextureStageCount, D3DERR_INVALIDCALL, StageOutOfRange, Stage);
     REFUSE_IF(Type == 0 || Type >= kStageStateCount, D3DERR_INVALIDCALL, StageStateUnknown, Type);
-    Target(Stage == 0 ? kDirtyProgram : 0u).stageStates[Stage][Type] = Value;
+    Store(Target(0).stageStates[Stage][Type], Value, StageStateFeeds(Stage, Type));
     if (recording)
         recordingMask->stageStates.set(Stage * kStageStateCount + Type);
     return D3D_OK;
@@ -108,7 +108,7 @@ HRESULT D3D9Device::SetSamplerState(DWORD Sampler, D3DSAMPLERSTATETYPE Type, DWO
 {
     REFUSE_IF(Sampler >= kSamplerCount, D3DERR_INVALIDCALL, SamplerOutOfRange, Sampler);
     REFUSE_IF(Type == 0 || Type >= kSamplerStateCount, D3DERR_INVALIDCALL, SamplerStateUnknown, Type);
-    Target(Sampler == 0 ? kDirtySampler : 0u).samplerStates[Sampler][Type] = Value;
+    Store(Target(0).samplerStates[Sampler][Type], Value, SamplerStateFeeds(Sampler, Type));
     if (recording)
         recordingMask->samplerStates.set(Sampler * kSamplerStateCount + Type);
     return D3D_OK;
