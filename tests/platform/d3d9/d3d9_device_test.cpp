@@ -18,6 +18,7 @@ constexpr D3DCOLOR kRed = 0xFFFF0000;
 
 struct CreateCase {
     const char* name;
+    const char* refusal;
     std::function<void(D3DPRESENT_PARAMETERS&, HWND&, DWORD&, D3DDEVTYPE&)> change;
     HRESULT expected;
 };
@@ -37,50 +38,56 @@ TEST_P(CreateDeviceTest, RefusesWhatItCannotHonour)
     c.change(params, focus, behaviour, type);
     IDirect3DDevice9* device = reinterpret_cast<IDirect3DDevice9*>(1);
     EXPECT_EQ(d3d->CreateDevice(0, type, focus, behaviour, &params, &device), c.expected);
+    EXPECT_EQ(LastRefusal(), c.refusal);
     EXPECT_EQ(device, nullptr);
     EXPECT_EQ(d3d->Release(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     BadArguments, CreateDeviceTest,
-    ::testing::Values(
-        CreateCase{"NoWindow",
-                   [](auto& p, HWND& focus, auto&, auto&) {
-                       p.hDeviceWindow = nullptr;
-                       focus = nullptr;
-                   },
-                   D3DERR_INVALIDCALL},
-        CreateCase{"UnknownWindow",
-                   [](auto& p, HWND& focus, auto&, auto&) {
-                       p.hDeviceWindow = nullptr;
-                       focus = reinterpret_cast<HWND>(0x1234);
-                   },
-                   D3DERR_INVALIDCALL},
-        CreateCase{"NoVertexProcessing", [](auto&, auto&, DWORD& b, auto&) { b = 0; }, D3DERR_INVALIDCALL},
-        CreateCase{"TwoVertexProcessings",
-                   [](auto&, auto&, DWORD& b, auto&) {
-                       b = D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_SOFTWARE_VERTEXPROCESSING;
-                   },
-                   D3DERR_INVALIDCALL},
-        CreateCase{"SoftwareDevice", [](auto&, auto&, auto&, D3DDEVTYPE& deviceType) { deviceType = D3DDEVTYPE_SW; },
-                   D3DERR_NOTAVAILABLE},
-        CreateCase{"Multisampled", [](auto& p, auto&, auto&, auto&) { p.MultiSampleType = D3DMULTISAMPLE_2_SAMPLES; },
-                   D3DERR_INVALIDCALL},
-        CreateCase{"WindowedIntervalTwo",
-                   [](auto& p, auto&, auto&, auto&) { p.PresentationInterval = D3DPRESENT_INTERVAL_TWO; },
-                   D3DERR_INVALIDCALL},
-        CreateCase{"UnknownDepthFormat", [](auto& p, auto&, auto&, auto&) { p.AutoDepthStencilFormat = D3DFMT_D32; },
-                   D3DERR_INVALIDCALL},
-        CreateCase{"TwoBackBuffers", [](auto& p, auto&, auto&, auto&) { p.BackBufferCount = 2; }, D3DERR_INVALIDCALL},
-        CreateCase{"FullScreenModeTheDisplayLacks",
-                   [](auto& p, auto&, auto&, auto&) {
-                       p.Windowed = FALSE;
-                       p.BackBufferWidth = 123;
-                       p.BackBufferHeight = 45;
-                   },
-                   D3DERR_INVALIDCALL},
-        CreateCase{"AbsurdBackBuffer", [](auto& p, auto&, auto&, auto&) { p.BackBufferWidth = 1u << 30; },
-                   D3DERR_INVALIDCALL}),
+    ::testing::Values(CreateCase{"NoWindow", "NoDeviceWindow",
+                                 [](auto& p, HWND& focus, auto&, auto&) {
+                                     p.hDeviceWindow = nullptr;
+                                     focus = nullptr;
+                                 },
+                                 D3DERR_INVALIDCALL},
+                      CreateCase{"UnknownWindow", "NoDeviceWindow",
+                                 [](auto& p, HWND& focus, auto&, auto&) {
+                                     p.hDeviceWindow = nullptr;
+                                     focus = reinterpret_cast<HWND>(0x1234);
+                                 },
+                                 D3DERR_INVALIDCALL},
+                      CreateCase{"NoVertexProcessing", "NotOneVertexProcessing",
+                                 [](auto&, auto&, DWORD& b, auto&) { b = 0; }, D3DERR_INVALIDCALL},
+                      CreateCase{"TwoVertexProcessings", "NotOneVertexProcessing",
+                                 [](auto&, auto&, DWORD& b, auto&) {
+                                     b = D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_SOFTWARE_VERTEXPROCESSING;
+                                 },
+                                 D3DERR_INVALIDCALL},
+                      CreateCase{"SoftwareDevice", "DeviceTypeNotOffered",
+                                 [](auto&, auto&, auto&, D3DDEVTYPE& deviceType) { deviceType = D3DDEVTYPE_SW; },
+                                 D3DERR_NOTAVAILABLE},
+                      CreateCase{"Multisampled", "Multisampled",
+                                 [](auto& p, auto&, auto&, auto&) { p.MultiSampleType = D3DMULTISAMPLE_2_SAMPLES; },
+                                 D3DERR_INVALIDCALL},
+                      CreateCase{"WindowedIntervalTwo", "WindowedIntervalUnsupported",
+                                 [](auto& p, auto&, auto&, auto&) { p.PresentationInterval = D3DPRESENT_INTERVAL_TWO; },
+                                 D3DERR_INVALIDCALL},
+                      CreateCase{"UnknownDepthFormat", "AutoDepthFormatUnknown",
+                                 [](auto& p, auto&, auto&, auto&) { p.AutoDepthStencilFormat = D3DFMT_D32; },
+                                 D3DERR_INVALIDCALL},
+                      CreateCase{"TwoBackBuffers", "SeveralBackBuffers",
+                                 [](auto& p, auto&, auto&, auto&) { p.BackBufferCount = 2; }, D3DERR_INVALIDCALL},
+                      CreateCase{"FullScreenModeTheDisplayLacks", "NoSuchFullScreenMode",
+                                 [](auto& p, auto&, auto&, auto&) {
+                                     p.Windowed = FALSE;
+                                     p.BackBufferWidth = 123;
+                                     p.BackBufferHeight = 45;
+                                 },
+                                 D3DERR_INVALIDCALL},
+                      CreateCase{"AbsurdBackBuffer", "BackBufferTooLarge",
+                                 [](auto& p, auto&, auto&, auto&) { p.BackBufferWidth = 1u << 30; },
+                                 D3DERR_INVALIDCALL}),
     [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(WindowedDeviceTest, ZeroSizeTakesTheWindowsAndFormatTheDesktops)
@@ -209,6 +216,7 @@ TEST_F(DeviceTest, FullMipChainHasEveryLevel)
     EXPECT_EQ(desc.Height, 1u);
     EXPECT_EQ(desc.Pool, D3DPOOL_MANAGED);
     EXPECT_EQ(texture->GetLevelDesc(9, &desc), D3DERR_INVALIDCALL);
+    EXPECT_EQ(LastRefusal(), "LevelOutOfRange");
     D3DLOCKED_RECT locked{};
     ASSERT_EQ(texture->LockRect(3, &locked, nullptr, 0), D3D_OK);
     EXPECT_EQ(locked.Pitch, 32 * 4);
@@ -411,14 +419,17 @@ TEST_F(DeviceTest, ResetRefusedWhileDefaultPoolObjectsLive)
     EXPECT_EQ(device->Reset(&params), D3DERR_INVALIDCALL);
     // Said without QUIB_DEBUG: a refused reset leaves the program without a device.
     EXPECT_NE(testing::internal::GetCapturedStderr().find("quib: Reset refused"), std::string::npos);
+    EXPECT_EQ(LastRefusal(), "DefaultPoolObjectsAlive");
     EXPECT_EQ(device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
     EXPECT_EQ(buffer->Release(), 0u);
     EXPECT_EQ(device->Reset(&params), D3DERR_INVALIDCALL);
+    EXPECT_EQ(LastRefusal(), "DefaultPoolObjectsAlive");
     EXPECT_EQ(block->Release(), 0u);
 
     IDirect3DSurface9* backBuffer = nullptr;
     device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
     EXPECT_EQ(device->Reset(&params), D3DERR_INVALIDCALL);
+    EXPECT_EQ(LastRefusal(), "OwnSurfacesHeld");
     backBuffer->Release();
 
     EXPECT_EQ(device->Reset(&params), D3D_OK);
