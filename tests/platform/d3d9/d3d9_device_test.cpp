@@ -405,6 +405,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Reset and loss ---------------------------------------------------------------------------
 
+TEST_F(DeviceTest, ReleasingADeviceSurfaceOnceTooOftenIsReported)
+{
+    IDirect3DSurface9* backBuffer = nullptr;
+    ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
+    backBuffer->Release();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(backBuffer->Release(), 0u);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("released more often than it was taken"), std::string::npos);
+}
+
 TEST_F(DeviceTest, ResetRefusedWhileDefaultPoolObjectsLive)
 {
     IDirect3DVertexBuffer9* buffer = nullptr;
