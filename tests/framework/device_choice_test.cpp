@@ -209,7 +209,7 @@ TEST_F(DeviceStartTest, SwitchToWindowedAndBackResetsWithoutRecreating)
 {
     ASSERT_EQ(app.StartDevice(), S_OK);
     ASSERT_FALSE(app.windowed);
-    ScriptedDevice* device = d3d.lastDevice;
+    DeviceDouble* device = d3d.lastDevice;
     app.calls.clear();
 
     ASSERT_EQ(app.SwitchFullScreen(), S_OK);
@@ -246,7 +246,7 @@ TEST_F(DeviceStartTest, FailedSwitchShowsOneFatalMessageAndStaysPaused)
 TEST_F(DeviceStartTest, ReleaseLeavingReferencesIsFatal)
 {
     ASSERT_EQ(app.StartDevice(), S_OK);
-    ScriptedDevice* device = d3d.lastDevice;
+    DeviceDouble* device = d3d.lastDevice;
     device->AddRef();
     app.StopDevice();
     EXPECT_EQ(app.device, nullptr);
@@ -260,7 +260,7 @@ TEST_F(DeviceStartTest, ReleaseLeavingReferencesIsFatal)
 TEST_F(DeviceStartTest, LostDeviceIsResetBeforeDrawingAgain)
 {
     ASSERT_EQ(app.StartDevice(), S_OK);
-    ScriptedDevice* device = d3d.lastDevice;
+    DeviceDouble* device = d3d.lastDevice;
     app.SetPaused(false);
     app.calls.clear();
 
@@ -299,7 +299,7 @@ TEST_F(DeviceStartTest, ASizeChangeWhileTheDeviceIsLostWaitsForTheFrameLoopsRese
                                   nullptr, nullptr);
     ASSERT_NE(window, nullptr);
     ASSERT_EQ(app.StartDevice(), S_OK);
-    ScriptedDevice* device = d3d.lastDevice;
+    DeviceDouble* device = d3d.lastDevice;
     app.window = window;
     app.SetPaused(false);
 
