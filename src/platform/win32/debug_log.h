@@ -78,7 +78,13 @@ std::string RefusalValue(const T& value)
         std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
     } else if constexpr (std::is_convertible_v<T, const char*>) {
         const char* string = value;
-        return string ? "\"" + std::string(string) + "\"" : "null";
+        if (!string)
+            return "null";
+        // Appended, not joined with +: GCC 12 at -O3 warns falsely (restrict) of "\"" + std::string.
+        std::string quoted = "\"";
+        quoted += string;
+        quoted += '"';
+        return quoted;
     } else {
         static_assert(std::is_pointer_v<T>, "a refusal prints numbers, text and pointers");
         if (value == nullptr)
