@@ -1,3 +1,5 @@
+// Every OpenGL call of the layer, in one file on purpose: the state cache
+// stays right only while no GL call happens where it cannot see.
 #include "platform/d3d9/gl_backend.h"
 
 #include "platform/win32/debug_log.h"
