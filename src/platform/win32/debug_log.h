@@ -31,19 +31,25 @@ void LogLineOnce(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // refusal checks one thing, so that its name says which. Tests read the name
 // of the thread's last refusal with LastRefusal().
 #define REFUSE_IF(condition, code, id, ...) \
-    REFUSE_IF_AT(LogLevel::Debug, condition, code, id __VA_OPT__(, ) __VA_ARGS__)
+    REFUSE_WHEN_(LogLevel::Debug, condition, #condition, code, #id, #__VA_ARGS__ __VA_OPT__(, ) __VA_ARGS__)
 
 // The same, logged at `level` (a refused Reset is always written).
-#define REFUSE_IF_AT(level, condition, code, id, ...)                               \
-    do {                                                                            \
-        if (condition)                                                              \
-            return REFUSAL(level, code, id, #condition __VA_OPT__(, ) __VA_ARGS__); \
-    } while (false)
+#define REFUSE_IF_AT(level, condition, code, id, ...) \
+    REFUSE_WHEN_(level, condition, #condition, code, #id, #__VA_ARGS__ __VA_OPT__(, ) __VA_ARGS__)
 
 // The refusal itself, for the few that follow no single check (a failed
 // platform call, the end of a search): `reason` stands for the condition.
 #define REFUSAL(level, code, id, reason, ...) \
     Refuse(Refusal{(code), #id, __func__, (reason), (level)}, RefusalValues(#__VA_ARGS__ __VA_OPT__(, ) __VA_ARGS__))
+
+// REFUSE_IF and REFUSE_IF_AT stringify their own arguments, so that a macro in a
+// condition (a flag, FAILED) is logged as written, not as it expands.
+#define REFUSE_WHEN_(level, condition, conditionText, code, idText, names, ...)      \
+    do {                                                                             \
+        if (condition)                                                               \
+            return Refuse(Refusal{(code), idText, __func__, conditionText, (level)}, \
+                          RefusalValues(names __VA_OPT__(, ) __VA_ARGS__));          \
+    } while (false)
 
 struct Refusal {
     HRESULT code;

@@ -20,9 +20,11 @@ HRESULT SetRenderState(DWORD State, LogLevel level)
     return 0;
 }
 
+#define LAST_SAMPLER 15
+
 HRESULT SetSamplerState(DWORD Sampler, const char* name, float bias, const void* texture)
 {
-    REFUSE_IF(Sampler > 15, kInvalidCall, SamplerOutOfRange, Sampler, name, bias, texture,
+    REFUSE_IF(Sampler > LAST_SAMPLER, kInvalidCall, SamplerOutOfRange, Sampler, name, bias, texture,
               std::min(Sampler, DWORD{15}));
     REFUSE_IF(texture == nullptr, kInvalidCall, NoTexture);
     return 0;
@@ -78,7 +80,7 @@ TEST(Refusal, NamesEachValueAndWhichCheckFailed)
     EXPECT_EQ(LastRefusal(), "NoTexture") << "a call that succeeds leaves the last refusal as it was";
     unsetenv("QUIB_DEBUG");
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "quib: SetSamplerState refused (0x8876086C, SamplerOutOfRange): Sampler > 15 "
+              "quib: SetSamplerState refused (0x8876086C, SamplerOutOfRange): Sampler > LAST_SAMPLER "
               "[Sampler = 16, name = \"mip\", bias = 0.5, texture = null, std::min(Sampler, DWORD{15}) = 15]\n"
               "quib: SetSamplerState refused (0x8876086C, NoTexture): texture == nullptr\n");
 }
