@@ -8,9 +8,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "platform/win32/debug_log.h"
 #include "test_device.h"
+
+// A call's result and, when it failed, the name of the refusal it gave; taken
+// right after the call, so that a table of calls can say which check each met.
+struct CallOutcome {
+    HRESULT result;
+    std::string refusal;
+};
+
+inline CallOutcome OutcomeOf(HRESULT result)
+{
+    return {result, result < 0 ? std::string(LastRefusal()) : std::string()};
+}
 
 // Red, green and blue each within `tolerance` of `expected`; alpha is not compared.
 inline ::testing::AssertionResult ColourNear(D3DCOLOR actual, D3DCOLOR expected, int tolerance = 2)

@@ -9,6 +9,25 @@ T FirstItem(const PtrArray& list)
     return *static_cast<T*>(list.GetItem(0));
 }
 
+// `combination` on `adapter` in `mode`, with the first depth format, multisample
+// type and vertex processing it offers.
+DeviceChoice FirstChoiceOf(AdapterRecord* adapter, DeviceKindRecord* kind, DeviceCombination* combination,
+                           const D3DDISPLAYMODE& mode, bool usesDepthBuffer, UINT presentInterval)
+{
+    DeviceChoice choice;
+    choice.adapter = adapter;
+    choice.deviceKind = kind;
+    choice.combination = combination;
+    choice.displayMode = mode;
+    if (usesDepthBuffer)
+        choice.depthStencilFormat = FirstItem<D3DFORMAT>(combination->depthStencilFormats);
+    choice.multisampleType = FirstItem<D3DMULTISAMPLE_TYPE>(combination->multisampleTypes);
+    choice.multisampleQuality = 0;
+    choice.vertexProcessing = FirstItem<VertexProcessingKind>(combination->vertexProcessingKinds);
+    choice.presentInterval = presentInterval;
+    return choice;
+}
+
 }  // namespace
 
 HRESULT AppShell::ChooseStartSettings()
@@ -58,16 +77,8 @@ bool AppShell::ChooseWindowedSettings(bool requireHal, bool requireRef)
         return false;
 
     settings.isWindowed = true;
-    settings.windowedAdapter = bestAdapter;
-    settings.windowedDeviceKind = bestKind;
-    settings.windowedCombination = best;
-    settings.windowedDisplayMode = desktop;
-    if (enumerator.usesDepthBuffer)
-        settings.windowedDepthStencilFormat = FirstItem<D3DFORMAT>(best->depthStencilFormats);
-    settings.windowedMultisampleType = FirstItem<D3DMULTISAMPLE_TYPE>(best->multisampleTypes);
-    settings.windowedMultisampleQuality = 0;
-    settings.windowedVertexProcessing = FirstItem<VertexProcessingKind>(best->vertexProcessingKinds);
-    settings.windowedPresentInterval = FirstItem<UINT>(best->presentIntervals);
+    settings.windowed = FirstChoiceOf(bestAdapter, bestKind, best, desktop, enumerator.usesDepthBuffer,
+                                      FirstItem<UINT>(best->presentIntervals));
     return true;
 }
 
@@ -129,16 +140,8 @@ bool AppShell::ChooseFullScreenSettings(bool requireHal, bool requireRef)
     }
 
     settings.isWindowed = false;
-    settings.fullScreenAdapter = bestAdapter;
-    settings.fullScreenDeviceKind = bestKind;
-    settings.fullScreenCombination = best;
-    settings.fullScreenDisplayMode = pick;
-    if (enumerator.usesDepthBuffer)
-        settings.fullScreenDepthStencilFormat = FirstItem<D3DFORMAT>(best->depthStencilFormats);
-    settings.fullScreenMultisampleType = FirstItem<D3DMULTISAMPLE_TYPE>(best->multisampleTypes);
-    settings.fullScreenMultisampleQuality = 0;
-    settings.fullScreenVertexProcessing = FirstItem<VertexProcessingKind>(best->vertexProcessingKinds);
-    settings.fullScreenPresentInterval = D3DPRESENT_INTERVAL_DEFAULT;
+    settings.fullScreen =
+        FirstChoiceOf(bestAdapter, bestKind, best, pick, enumerator.usesDepthBuffer, D3DPRESENT_INTERVAL_DEFAULT);
     return true;
 }
 
@@ -147,19 +150,19 @@ void AppShell::FillPresentParameters()
     presentParams = D3DPRESENT_PARAMETERS{};
     presentParams.Windowed = settings.isWindowed;
     presentParams.BackBufferCount = 1;
-    presentParams.MultiSampleType = settings.MultisampleType();
-    presentParams.MultiSampleQuality = settings.MultisampleQuality();
+    presentParams.MultiSampleType = settings.Current().multisampleType;
+    presentParams.MultiSampleQuality = settings.Current().multisampleQuality;
     presentParams.SwapEffect = D3DSWAPEFFECT_DISCARD;
     presentParams.hDeviceWindow = window;
     presentParams.EnableAutoDepthStencil = enumerator.usesDepthBuffer;
     if (enumerator.usesDepthBuffer) {
         presentParams.Flags = D3DPRESENTFLAG_DISCARD_DEPTHSTENCIL;
-        presentParams.AutoDepthStencilFormat = settings.DepthStencilFormat();
+        presentParams.AutoDepthStencilFormat = settings.Current().depthStencilFormat;
     } else {
         presentParams.Flags = 0;
     }
-    presentParams.BackBufferFormat = settings.Combination()->backBufferFormat;
-    presentParams.PresentationInterval = settings.PresentInterval();
+    presentParams.BackBufferFormat = settings.Current().combination->backBufferFormat;
+    presentParams.PresentationInterval = settings.Current().presentInterval;
     if (FrameBenchmarkRequested())
         presentParams.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
     if (windowed) {
@@ -167,9 +170,9 @@ void AppShell::FillPresentParameters()
         presentParams.BackBufferHeight = static_cast<UINT>(clientRect.bottom - clientRect.top);
         presentParams.FullScreen_RefreshRateInHz = 0;
     } else {
-        presentParams.BackBufferWidth = settings.DisplayMode().Width;
-        presentParams.BackBufferHeight = settings.DisplayMode().Height;
-        presentParams.FullScreen_RefreshRateInHz = settings.fullScreenDisplayMode.RefreshRate;
+        presentParams.BackBufferWidth = settings.Current().displayMode.Width;
+        presentParams.BackBufferHeight = settings.Current().displayMode.Height;
+        presentParams.FullScreen_RefreshRateInHz = settings.fullScreen.displayMode.RefreshRate;
     }
 }
 
@@ -221,8 +224,8 @@ void AppShell::ReadBackBufferDesc()
 
 HRESULT AppShell::StartDevice()
 {
-    DeviceKindRecord* kind = settings.DeviceKind();
-    DeviceCombination* combination = settings.Combination();
+    DeviceKindRecord* kind = settings.Current().deviceKind;
+    DeviceCombination* combination = settings.Current().combination;
     windowed = settings.isWindowed;
 
     PrepareWindowForSwitch();
@@ -231,7 +234,7 @@ HRESULT AppShell::StartDevice()
     if (kind->caps.PrimitiveMiscCaps & D3DPMISCCAPS_NULLREFERENCE)
         ShowError(D3DAPPERR_NULLREFDEVICE, ErrorKind::Warning);
 
-    DWORD behaviourFlags = BehaviourFlagsOf(settings.VertexProcessing());
+    DWORD behaviourFlags = BehaviourFlagsOf(settings.Current().vertexProcessing);
     HRESULT hr = d3d->CreateDevice(combination->adapterOrdinal, kind->deviceType, focusWindow, behaviourFlags,
                                    &presentParams, &device);
     if (SUCCEEDED(hr)) {
@@ -307,7 +310,7 @@ void AppShell::StopDevice()
 
 HRESULT AppShell::SwitchFullScreen()
 {
-    DeviceCombination* before = settings.Combination();
+    DeviceCombination* before = settings.Current().combination;
     UINT oldOrdinal = before->adapterOrdinal;
     D3DDEVTYPE oldType = before->deviceType;
 
@@ -318,7 +321,7 @@ HRESULT AppShell::SwitchFullScreen()
     PrepareWindowForSwitch();
 
     HRESULT hr;
-    DeviceCombination* now = settings.Combination();
+    DeviceCombination* now = settings.Current().combination;
     if (now != nullptr && now->adapterOrdinal == oldOrdinal && now->deviceType == oldType) {
         FillPresentParameters();
         hr = ResetDevice();

@@ -45,9 +45,9 @@ HRESULT AppShell::RunFrame()
             return S_OK;
         if (hr == D3DERR_DEVICENOTRESET) {
             if (windowed) {
-                AdapterRecord* adapter = settings.windowedAdapter;
-                d3d->GetAdapterDisplayMode(adapter->adapterOrdinal, &settings.windowedDisplayMode);
-                presentParams.BackBufferFormat = settings.windowedDisplayMode.Format;
+                AdapterRecord* adapter = settings.windowed.adapter;
+                d3d->GetAdapterDisplayMode(adapter->adapterOrdinal, &settings.windowed.displayMode);
+                presentParams.BackBufferFormat = settings.windowed.displayMode.Format;
             }
             return ResetDevice();
         }

@@ -1,6 +1,7 @@
 // The Makefile's targets as people run them. `make install` as a packager runs
 // it: staged under DESTDIR in a scratch folder, every file where Debian's
 // screensaver hosts look for it, and the installed program running from there.
+#include "private_display.h"
 #include "saver_process.h"
 
 #include <cstddef>
@@ -72,7 +73,7 @@ public:
             if (!fs::exists(path) && bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
                 listen(fd, 8) == 0) {
                 listening = fd;
-                name = ":" + std::to_string(number);
+                name = XDisplayName(number);
             } else {
                 close(fd);
             }

@@ -192,7 +192,7 @@ PrivateDisplay::PrivateDisplay(Kind kind)
         return;
     }
     folder = folderTemplate;
-    std::string display = ":" + std::to_string(number);
+    std::string display = XDisplayName(number);
     std::string command;
     const bool xorg = kind == Kind::TwoMonitorXorg || kind == Kind::XineramaXorg;
     if (!xorg) {
@@ -231,9 +231,18 @@ PrivateDisplay::PrivateDisplay(Kind kind)
     }
 }
 
+std::string XDisplayName(int number)
+{
+    // Appended, not ":" + std::to_string(number): GCC 12 at -O3 takes that
+    // for an overlapping copy (-Wrestrict).
+    std::string name = ":";
+    name += std::to_string(number);
+    return name;
+}
+
 bool PrivateDisplay::Start(const std::string& command, int number)
 {
-    std::string display = ":" + std::to_string(number);
+    std::string display = XDisplayName(number);
     pid = fork();
     if (pid == 0) {
         setsid();

@@ -46,5 +46,8 @@ private:
 // or 0 once the limit passed.
 unsigned long WaitForFramedSaverWindow(Display* display, int limitMs);
 
+// ":N", the name of X display number `number`.
+std::string XDisplayName(int number);
+
 // A program the test needs, looked up in PATH and the given folder; empty when missing.
 std::string FindProgram(const std::string& name, const std::string& folder = "");

@@ -2,6 +2,7 @@
 // named in SDL_VIDEODRIVER, and no X display at all (DISPLAY unset, naming no
 // server, refusing the connection, or full).
 #include "holding_process.h"
+#include "private_display.h"
 #include "private_x_server.h"
 #include "saver_process.h"
 #include "test_display.h"
@@ -34,7 +35,7 @@ std::string UnusedDisplayName()
     for (int number = 4000;; ++number)
         if (!fs::exists("/tmp/.X" + std::to_string(number) + "-lock") &&
             !fs::exists("/tmp/.X11-unix/X" + std::to_string(number)))
-            return ":" + std::to_string(number);
+            return XDisplayName(number);
 }
 
 // A way for the display to be missing: the environment the program gets, and

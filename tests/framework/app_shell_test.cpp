@@ -61,7 +61,7 @@ TEST_F(AppShellTest, NoFrameIsDrawnWhenNoTimePassed)
 {
     RecordingApp app;
     D3DPRESENT_PARAMETERS params{};
-    auto* device = new ScriptedDevice(params);
+    auto* device = new DeviceDouble(params);
     app.device = device;
 
     FrameTimer(TimerCommand::Start);

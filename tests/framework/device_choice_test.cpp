@@ -41,18 +41,18 @@ TEST_F(DeviceChoiceTest, StartsFullScreenAtTheDesktopMode)
     ASSERT_EQ(app.ChooseStartSettings(), S_OK);
     const DeviceSettings& s = app.settings;
     EXPECT_FALSE(s.isWindowed);
-    EXPECT_EQ(s.fullScreenDisplayMode.Width, 1280u);
-    EXPECT_EQ(s.fullScreenDisplayMode.Height, 1024u);
-    EXPECT_EQ(s.fullScreenDisplayMode.RefreshRate, 60u);
-    EXPECT_EQ(s.fullScreenCombination->adapterFormat, D3DFMT_X8R8G8B8);
-    EXPECT_EQ(s.fullScreenCombination->backBufferFormat, D3DFMT_X8R8G8B8);
-    EXPECT_EQ(s.fullScreenDepthStencilFormat, D3DFMT_D16);
-    EXPECT_EQ(s.fullScreenMultisampleType, D3DMULTISAMPLE_NONE);
-    EXPECT_EQ(s.fullScreenVertexProcessing, VertexProcessingKind::PureHardware);
-    EXPECT_EQ(s.fullScreenPresentInterval, static_cast<UINT>(D3DPRESENT_INTERVAL_DEFAULT));
+    EXPECT_EQ(s.fullScreen.displayMode.Width, 1280u);
+    EXPECT_EQ(s.fullScreen.displayMode.Height, 1024u);
+    EXPECT_EQ(s.fullScreen.displayMode.RefreshRate, 60u);
+    EXPECT_EQ(s.fullScreen.combination->adapterFormat, D3DFMT_X8R8G8B8);
+    EXPECT_EQ(s.fullScreen.combination->backBufferFormat, D3DFMT_X8R8G8B8);
+    EXPECT_EQ(s.fullScreen.depthStencilFormat, D3DFMT_D16);
+    EXPECT_EQ(s.fullScreen.multisampleType, D3DMULTISAMPLE_NONE);
+    EXPECT_EQ(s.fullScreen.vertexProcessing, VertexProcessingKind::PureHardware);
+    EXPECT_EQ(s.fullScreen.presentInterval, static_cast<UINT>(D3DPRESENT_INTERVAL_DEFAULT));
     // The windowed half is chosen too, with the fastest interval offered.
-    EXPECT_EQ(s.windowedCombination->backBufferFormat, D3DFMT_X8R8G8B8);
-    EXPECT_EQ(s.windowedPresentInterval, static_cast<UINT>(D3DPRESENT_INTERVAL_IMMEDIATE));
+    EXPECT_EQ(s.windowed.combination->backBufferFormat, D3DFMT_X8R8G8B8);
+    EXPECT_EQ(s.windowed.presentInterval, static_cast<UINT>(D3DPRESENT_INTERVAL_IMMEDIATE));
 
     app.windowed = false;
     app.FillPresentParameters();
@@ -96,7 +96,7 @@ TEST_F(DeviceChoiceTest, DisplayModeChoiceRules)
         ASSERT_EQ(shell.enumerator.Enumerate(), S_OK);
         shell.d3d = &scripted;
         ASSERT_TRUE(shell.ChooseFullScreenSettings(false, false));
-        const D3DDISPLAYMODE& got = shell.settings.fullScreenDisplayMode;
+        const D3DDISPLAYMODE& got = shell.settings.fullScreen.displayMode;
         EXPECT_EQ(got.Width, c.expected.Width);
         EXPECT_EQ(got.Height, c.expected.Height);
         EXPECT_EQ(got.RefreshRate, c.expected.RefreshRate);
@@ -119,9 +119,9 @@ TEST_F(DeviceChoiceTest, HardwareIsPreferredOverReference)
     OneAdapter(Mode(1024, 768, 60), {Mode(1024, 768, 60)},
                {{D3DDEVTYPE_REF, ScriptedDirect3D::CapableCaps()}, {D3DDEVTYPE_HAL, ScriptedDirect3D::CapableCaps()}});
     ASSERT_TRUE(app.ChooseWindowedSettings(false, false));
-    EXPECT_EQ(app.settings.windowedDeviceKind->deviceType, D3DDEVTYPE_HAL);
+    EXPECT_EQ(app.settings.windowed.deviceKind->deviceType, D3DDEVTYPE_HAL);
     ASSERT_TRUE(app.ChooseWindowedSettings(false, true));
-    EXPECT_EQ(app.settings.windowedDeviceKind->deviceType, D3DDEVTYPE_REF);
+    EXPECT_EQ(app.settings.windowed.deviceKind->deviceType, D3DDEVTYPE_REF);
 }
 
 class DeviceStartTest : public DeviceChoiceTest {
@@ -209,7 +209,7 @@ TEST_F(DeviceStartTest, SwitchToWindowedAndBackResetsWithoutRecreating)
 {
     ASSERT_EQ(app.StartDevice(), S_OK);
     ASSERT_FALSE(app.windowed);
-    ScriptedDevice* device = d3d.lastDevice;
+    DeviceDouble* device = d3d.lastDevice;
     app.calls.clear();
 
     ASSERT_EQ(app.SwitchFullScreen(), S_OK);
@@ -246,7 +246,7 @@ TEST_F(DeviceStartTest, FailedSwitchShowsOneFatalMessageAndStaysPaused)
 TEST_F(DeviceStartTest, ReleaseLeavingReferencesIsFatal)
 {
     ASSERT_EQ(app.StartDevice(), S_OK);
-    ScriptedDevice* device = d3d.lastDevice;
+    DeviceDouble* device = d3d.lastDevice;
     device->AddRef();
     app.StopDevice();
     EXPECT_EQ(app.device, nullptr);
@@ -260,7 +260,7 @@ TEST_F(DeviceStartTest, ReleaseLeavingReferencesIsFatal)
 TEST_F(DeviceStartTest, LostDeviceIsResetBeforeDrawingAgain)
 {
     ASSERT_EQ(app.StartDevice(), S_OK);
-    ScriptedDevice* device = d3d.lastDevice;
+    DeviceDouble* device = d3d.lastDevice;
     app.SetPaused(false);
     app.calls.clear();
 
@@ -299,7 +299,7 @@ TEST_F(DeviceStartTest, ASizeChangeWhileTheDeviceIsLostWaitsForTheFrameLoopsRese
                                   nullptr, nullptr);
     ASSERT_NE(window, nullptr);
     ASSERT_EQ(app.StartDevice(), S_OK);
-    ScriptedDevice* device = d3d.lastDevice;
+    DeviceDouble* device = d3d.lastDevice;
     app.window = window;
     app.SetPaused(false);
 

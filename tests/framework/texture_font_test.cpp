@@ -11,17 +11,17 @@ namespace {
 
 class TextureFontTest : public ::testing::Test {
 protected:
-    void SetUp() override { device = new ScriptedDevice(D3DPRESENT_PARAMETERS{}); }
+    void SetUp() override { device = new DeviceDouble(D3DPRESENT_PARAMETERS{}); }
     void TearDown() override { device->Release(); }
 
-    std::vector<FontVertex> DrawnVertices(const ScriptedDevice::Draw& draw)
+    std::vector<FontVertex> DrawnVertices(const DeviceDouble::Draw& draw)
     {
         std::vector<FontVertex> vertices(draw.primitiveCount * 3);
         std::memcpy(vertices.data(), draw.vertexBytes.data(), vertices.size() * sizeof(FontVertex));
         return vertices;
     }
 
-    ScriptedDevice* device = nullptr;
+    DeviceDouble* device = nullptr;
 };
 
 struct SizeCase {

@@ -68,7 +68,7 @@ protected:
     }
     std::unique_ptr<SceneState> scene = std::make_unique<SceneState>();
     CallLog log;
-    RecordingDevice device{log};
+    DeviceDouble device{log};
     RecordingMesh sphere{log};
 };
 

@@ -61,7 +61,7 @@ protected:
     }
 
     CallLog log;
-    RecordingDevice device{log};
+    DeviceDouble device{log};
     RecordingEffect effect{log, 1};
     RecordingMesh sphere{log};
     std::unique_ptr<RecordingEnvMapRenderer> renderer = std::make_unique<RecordingEnvMapRenderer>(log, S_OK);

@@ -161,7 +161,7 @@ TEST_F(EnvironmentMap, FacesShowTheRoomAsSeenFromItsCentre)
 TEST(EnvironmentMapPass, ThatCannotBeginReturnsTheRenderersCodeAndDrawsNothing)
 {
     CallLog log;
-    RecordingDevice device(log);
+    DeviceDouble device(log);
     RecordingEnvMapRenderer renderer(log, D3DERR_INVALIDCALL);
     WallQuad quads[6];
     BuildWallQuads(500.0f, quads);

@@ -25,6 +25,10 @@ void* operator new[](std::size_t size)
 {
     return operator new(size);
 }
+// The replacement new above allocates with malloc, so free is its match; GCC
+// at -Os does not look through it and warns of a mismatch.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept
 {
     std::free(p);
@@ -41,6 +45,7 @@ void operator delete[](void* p, std::size_t) noexcept
 {
     std::free(p);
 }
+#pragma GCC diagnostic pop
 
 namespace {
 

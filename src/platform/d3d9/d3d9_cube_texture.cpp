@@ -29,17 +29,17 @@ D3D9CubeTexture::~D3D9CubeTexture()
 
 HRESULT D3D9CubeTexture::GetLevelDesc(UINT Level, D3DSURFACE_DESC* pDesc)
 {
-    if (Level >= levels || !pDesc)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "Level >= levels || !pDesc");
+    REFUSE_IF(Level >= levels, D3DERR_INVALIDCALL, LevelOutOfRange, Level, levels);
+    REFUSE_IF(!pDesc, D3DERR_INVALIDCALL, NoDescriptionOut);
     *pDesc = surfaces[Level]->Desc();
     return D3D_OK;
 }
 
 HRESULT D3D9CubeTexture::GetCubeMapSurface(D3DCUBEMAP_FACES FaceType, UINT Level, IDirect3DSurface9** ppCubeMapSurface)
 {
-    if (FaceType > D3DCUBEMAP_FACE_NEGATIVE_Z || Level >= levels || !ppCubeMapSurface)
-        return Refuse(D3DERR_INVALIDCALL, __func__,
-                      "FaceType > D3DCUBEMAP_FACE_NEGATIVE_Z || Level >= levels || !ppCubeMapSurface");
+    REFUSE_IF(FaceType > D3DCUBEMAP_FACE_NEGATIVE_Z, D3DERR_INVALIDCALL, UnknownCubeFace, FaceType);
+    REFUSE_IF(Level >= levels, D3DERR_INVALIDCALL, LevelOutOfRange, Level, levels);
+    REFUSE_IF(!ppCubeMapSurface, D3DERR_INVALIDCALL, NoSurfaceOut);
     *ppCubeMapSurface = surfaces[FaceType * levels + Level].get();
     (*ppCubeMapSurface)->AddRef();
     return D3D_OK;

@@ -1,14 +1,21 @@
 // IDirect3DDevice9 over one OpenGL context on the device window. Setters
 // only write the state mirror and mark it dirty; Clear, the draws and
 // Present flush what changed through the GL backend.
+//
+// One class, one file per job: d3d9_device.cpp creates and resets the device
+// and its own surfaces; d3d9_device_resources.cpp makes resources and unbinds
+// those that go away; d3d9_device_setters.cpp writes the state mirror and
+// records state blocks; d3d9_device_draw.cpp binds targets, clears and draws.
+// The window side lives in D3D9SwapChain, the checks of present parameters
+// in d3d9_present_parameters, capture and apply in D3D9StateBlock.
 #pragma once
 
-#include <chrono>
 #include <memory>
 #include <set>
 
 #include "platform/d3d9/d3d9_device_state.h"
 #include "platform/d3d9/d3d9_surface.h"
+#include "platform/d3d9/d3d9_swap_chain.h"
 #include "platform/d3d9/gl_backend.h"
 #include "platform/win32/com_object.h"
 #include "platform/win32/debug_log.h"
@@ -17,7 +24,6 @@ class D3D9Object;
 class D3D9StateBlock;
 class D3D9VertexBuffer;
 struct SDL_Window;
-union SDL_Event;
 
 class D3D9Device final : public ComObject<IDirect3DDevice9> {
 public:
@@ -94,44 +100,30 @@ public:
     void Forget(D3D9Surface* surface);
     void Track(D3D9StateBlock* block) { stateBlocks.insert(block); }
     void Untrack(D3D9StateBlock* block);
-    HRESULT CaptureInto(D3D9StateBlock* block);
-    HRESULT ApplyFrom(D3D9StateBlock* block);
+    // For state blocks, which capture from the mirror.
+    const DeviceState& State() const { return state; }
+    bool Recording() const { return recording != nullptr; }
 
     // For the test hooks.
     void ForceLoss();
     HRESULT ReadPixels(IDirect3DSurface9* surface, const RECT& rect, D3DCOLOR* out);
 
 private:
-    enum class Status { Operational, Lost, NotReset };
-
     D3D9Device(D3D9Object* creator, UINT adapterIndex, D3DDEVTYPE type, DWORD behaviourFlags, SDL_Window* deviceWindow,
                std::unique_ptr<GlSurface> deviceSurface);
     ~D3D9Device();
 
     // `level`: how loudly a refusal is logged (a refused Reset always is).
-    HRESULT ValidatePresentParameters(D3DPRESENT_PARAMETERS* params, LogLevel level) const;
     HRESULT ApplyPresentParameters(const D3DPRESENT_PARAMETERS& params, LogLevel level);
     void ReleaseOwnSurfaces();
     void PlaceOwnSurfaces(bool inWindow);
     bool WindowHoldsOwnSurfaces() const;
     void BindTargets();
-    void CheckForLoss();
-    static int WatchWindowEvents(void* device, SDL_Event* event);
     D3D9Surface* SurfaceOf(IDirect3DSurface9* surface) const;
     TextureKind BoundTexture(unsigned* glName) const;
     HRESULT PrepareDraw(DWORD fvf, UINT stride, VertexLayout* layout);
     HRESULT DrawFromMemory(D3DPRIMITIVETYPE type, UINT primitiveCount, const uint8_t* vertices, UINT vertexBytes,
                            UINT stride, const void* indices, bool index32, DWORD fvf);
-    void PaceTo(UINT interval);
-
-    // What a setter changed, so that a draw rebuilds only that.
-    enum Dirty : unsigned {
-        kDirtyProgram = 1u << 0,
-        kDirtyConstants = 1u << 1,
-        kDirtyOutput = 1u << 2,
-        kDirtySampler = 1u << 3,
-        kDirtyAll = 0xFu,
-    };
 
     // Where setters write: the device's state, or the block being recorded.
     DeviceState& Target(unsigned changed)
@@ -142,11 +134,20 @@ private:
         return state;
     }
 
+    // Stores a state value where Target says; a change of the device's own
+    // value marks what it feeds.
+    void Store(DWORD& slot, DWORD value, unsigned feeds)
+    {
+        if (!recording && slot != value)
+            dirty |= feeds;
+        slot = value;
+    }
+
     D3D9Object* d3d;
     UINT adapter;
     D3DDEVTYPE deviceType;
     DWORD behaviour;
-    SDL_Window* window;  // null for a layer surface, which is never full screen
+    D3D9SwapChain swapChain;
     std::unique_ptr<GlSurface> drawable;
     std::unique_ptr<GlBackend> backend;
     D3DPRESENT_PARAMETERS params{};
@@ -171,9 +172,4 @@ private:
     int resetBlockers = 0;
 
     bool inScene = false;
-    Status status = Status::Operational;
-    bool lossReported = false;
-    bool fullScreen = false;
-    bool vsync = false;
-    std::chrono::steady_clock::time_point lastPresent{};
 };

@@ -1,7 +1,87 @@
 #include "platform/d3d9/d3d9_device_state.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
+
+namespace {
+
+struct Feeds {
+    DWORD state;
+    unsigned groups;
+};
+
+// Only stage 0 and sampler 0 take part in drawing.
+constexpr Feeds kRenderStateFeeds[] = {
+    {D3DRS_LIGHTING, kDirtyProgram},
+    {D3DRS_COLORVERTEX, kDirtyProgram},
+    {D3DRS_DIFFUSEMATERIALSOURCE, kDirtyProgram},
+    {D3DRS_AMBIENTMATERIALSOURCE, kDirtyProgram},
+    {D3DRS_SPECULARMATERIALSOURCE, kDirtyProgram},
+    {D3DRS_EMISSIVEMATERIALSOURCE, kDirtyProgram},
+    {D3DRS_SPECULARENABLE, kDirtyProgram},
+    {D3DRS_NORMALIZENORMALS, kDirtyProgram},
+    {D3DRS_LOCALVIEWER, kDirtyProgram},
+    {D3DRS_ALPHATESTENABLE, kDirtyProgram},
+    {D3DRS_ALPHAFUNC, kDirtyProgram},
+    {D3DRS_AMBIENT, kDirtyConstants},
+    {D3DRS_TEXTUREFACTOR, kDirtyConstants},
+    {D3DRS_ALPHAREF, kDirtyConstants},
+    {D3DRS_ZENABLE, kDirtyOutput},
+    {D3DRS_ZFUNC, kDirtyOutput},
+    {D3DRS_ZWRITEENABLE, kDirtyOutput},
+    {D3DRS_CULLMODE, kDirtyOutput},
+    {D3DRS_FILLMODE, kDirtyOutput},
+    {D3DRS_ALPHABLENDENABLE, kDirtyOutput},
+    {D3DRS_SRCBLEND, kDirtyOutput},
+    {D3DRS_DESTBLEND, kDirtyOutput},
+    {D3DRS_BLENDOP, kDirtyOutput},
+    {D3DRS_COLORWRITEENABLE, kDirtyOutput},
+};
+
+constexpr Feeds kStageStateFeeds[] = {
+    {D3DTSS_COLOROP, kDirtyProgram},       {D3DTSS_COLORARG1, kDirtyProgram},
+    {D3DTSS_COLORARG2, kDirtyProgram},     {D3DTSS_ALPHAOP, kDirtyProgram},
+    {D3DTSS_ALPHAARG1, kDirtyProgram},     {D3DTSS_ALPHAARG2, kDirtyProgram},
+    {D3DTSS_TEXCOORDINDEX, kDirtyProgram}, {D3DTSS_TEXTURETRANSFORMFLAGS, kDirtyProgram},
+};
+
+// D3DSAMP_MAXMIPLEVEL is read at every draw.
+constexpr Feeds kSamplerStateFeeds[] = {
+    {D3DSAMP_ADDRESSU, kDirtySampler},    {D3DSAMP_ADDRESSV, kDirtySampler},  {D3DSAMP_ADDRESSW, kDirtySampler},
+    {D3DSAMP_BORDERCOLOR, kDirtySampler}, {D3DSAMP_MAGFILTER, kDirtySampler}, {D3DSAMP_MINFILTER, kDirtySampler},
+    {D3DSAMP_MIPFILTER, kDirtySampler},
+};
+
+template <size_t Count, size_t Entries>
+constexpr std::array<unsigned, Count> FeedsTable(const Feeds (&entries)[Entries])
+{
+    std::array<unsigned, Count> table{};
+    for (const Feeds& entry : entries)
+        table[entry.state] |= entry.groups;
+    return table;
+}
+
+constexpr auto kRenderStateTable = FeedsTable<kRenderStateCount>(kRenderStateFeeds);
+constexpr auto kStageStateTable = FeedsTable<kStageStateCount>(kStageStateFeeds);
+constexpr auto kSamplerStateTable = FeedsTable<kSamplerStateCount>(kSamplerStateFeeds);
+
+}  // namespace
+
+unsigned RenderStateFeeds(DWORD state)
+{
+    return state < kRenderStateCount ? kRenderStateTable[state] : 0;
+}
+
+unsigned StageStateFeeds(DWORD stage, DWORD type)
+{
+    return stage == 0 && type < kStageStateCount ? kStageStateTable[type] : 0;
+}
+
+unsigned SamplerStateFeeds(DWORD sampler, DWORD type)
+{
+    return sampler == 0 && type < kSamplerStateCount ? kSamplerStateTable[type] : 0;
+}
 
 int TransformSlotOf(D3DTRANSFORMSTATETYPE state)
 {

@@ -65,6 +65,22 @@ struct StateMask {
     static StateMask All(const DeviceState& state);
 };
 
+// What a draw rebuilds from the mirror, so that a setter marks only what its
+// state feeds.
+enum DirtyGroup : unsigned {
+    kDirtyProgram = 1u << 0,    // the fixed-function key, and with it the program
+    kDirtyConstants = 1u << 1,  // the uniform block
+    kDirtyOutput = 1u << 2,     // depth, culling, blending, write masks
+    kDirtySampler = 1u << 3,    // sampler 0's filters and addressing
+    kDirtyAll = 0xFu,
+};
+
+// The groups a render state, a texture-stage state or a sampler state feeds;
+// 0 for a state no draw reads.
+unsigned RenderStateFeeds(DWORD state);
+unsigned StageStateFeeds(DWORD stage, DWORD type);
+unsigned SamplerStateFeeds(DWORD sampler, DWORD type);
+
 // Direct3D 9's documented defaults, as after creation and after Reset.
 void SetDefaultDeviceState(DeviceState* state, bool depthEnabled, UINT targetWidth, UINT targetHeight);
 

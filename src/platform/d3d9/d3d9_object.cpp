@@ -89,8 +89,8 @@ UINT D3D9Object::GetAdapterCount()
 
 HRESULT D3D9Object::GetAdapterIdentifier(UINT Adapter, DWORD, D3DADAPTER_IDENTIFIER9* pIdentifier)
 {
-    if (!HasAdapter(Adapter) || !pIdentifier)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "!HasAdapter(Adapter) || !pIdentifier");
+    REFUSE_IF(!HasAdapter(Adapter), D3DERR_INVALIDCALL, NoSuchAdapter, Adapter);
+    REFUSE_IF(!pIdentifier, D3DERR_INVALIDCALL, NoIdentifierOut);
     std::memset(pIdentifier, 0, sizeof(*pIdentifier));
     std::snprintf(pIdentifier->Driver, sizeof(pIdentifier->Driver), "OpenGL %s", driver.version.c_str());
     std::snprintf(pIdentifier->Description, sizeof(pIdentifier->Description), "%s (%s)", driver.renderer.c_str(),
@@ -112,8 +112,8 @@ UINT D3D9Object::GetAdapterModeCount(UINT Adapter, D3DFORMAT Format)
 
 HRESULT D3D9Object::EnumAdapterModes(UINT Adapter, D3DFORMAT Format, UINT Mode, D3DDISPLAYMODE* pMode)
 {
-    if (!HasAdapter(Adapter) || !pMode)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "!HasAdapter(Adapter) || !pMode");
+    REFUSE_IF(!HasAdapter(Adapter), D3DERR_INVALIDCALL, NoSuchAdapter, Adapter);
+    REFUSE_IF(!pMode, D3DERR_INVALIDCALL, NoModeOut);
     UINT index = 0;
     for (const SDL_DisplayMode& mode : AdapterModes(Adapter)) {
         if (FormatOfDisplayMode(mode.format) != Format)
@@ -125,16 +125,17 @@ HRESULT D3D9Object::EnumAdapterModes(UINT Adapter, D3DFORMAT Format, UINT Mode, 
             return D3D_OK;
         }
     }
-    return Refuse(D3DERR_INVALIDCALL, __func__, "Mode >= GetAdapterModeCount(Adapter, Format)");
+    return REFUSAL(LogLevel::Debug, D3DERR_INVALIDCALL, NoSuchMode, "Mode >= GetAdapterModeCount(Adapter, Format)",
+                   Mode, index);
 }
 
 HRESULT D3D9Object::GetAdapterDisplayMode(UINT Adapter, D3DDISPLAYMODE* pMode)
 {
     Monitor monitor;
     SDL_DisplayMode mode;
-    if (!ScreenMonitor(static_cast<int>(Adapter), &monitor) || !pMode || !MonitorCurrentMode(monitor, &mode))
-        return Refuse(D3DERR_INVALIDCALL, __func__,
-                      "!ScreenMonitor(Adapter, &monitor) || !pMode || !MonitorCurrentMode(monitor, &mode)");
+    REFUSE_IF(!ScreenMonitor(static_cast<int>(Adapter), &monitor), D3DERR_INVALIDCALL, NoSuchAdapter, Adapter);
+    REFUSE_IF(!pMode, D3DERR_INVALIDCALL, NoModeOut);
+    REFUSE_IF(!MonitorCurrentMode(monitor, &mode), D3DERR_INVALIDCALL, DisplayModeUnknown, SDL_GetError());
     *pMode = {static_cast<UINT>(mode.w), static_cast<UINT>(mode.h), static_cast<UINT>(mode.refresh_rate),
               FormatOfDisplayMode(mode.format)};
     return D3D_OK;
@@ -143,8 +144,7 @@ HRESULT D3D9Object::GetAdapterDisplayMode(UINT Adapter, D3DDISPLAYMODE* pMode)
 HRESULT D3D9Object::CheckDeviceType(UINT Adapter, D3DDEVTYPE DevType, D3DFORMAT AdapterFormat,
                                     D3DFORMAT BackBufferFormat, BOOL bWindowed)
 {
-    if (!HasAdapter(Adapter))
-        return Refuse(D3DERR_INVALIDCALL, __func__, "!HasAdapter(Adapter)");
+    REFUSE_IF(!HasAdapter(Adapter), D3DERR_INVALIDCALL, NoSuchAdapter, Adapter);
     if (!Offers(DevType) || !IsAdapterFormat(AdapterFormat) || GetAdapterModeCount(Adapter, AdapterFormat) == 0)
         return D3DERR_NOTAVAILABLE;
     if (bWindowed && BackBufferFormat == D3DFMT_UNKNOWN)
@@ -155,8 +155,7 @@ HRESULT D3D9Object::CheckDeviceType(UINT Adapter, D3DDEVTYPE DevType, D3DFORMAT 
 HRESULT D3D9Object::CheckDeviceFormat(UINT Adapter, D3DDEVTYPE DeviceType, D3DFORMAT AdapterFormat, DWORD Usage,
                                       D3DRESOURCETYPE RType, D3DFORMAT CheckFormat)
 {
-    if (!HasAdapter(Adapter))
-        return Refuse(D3DERR_INVALIDCALL, __func__, "!HasAdapter(Adapter)");
+    REFUSE_IF(!HasAdapter(Adapter), D3DERR_INVALIDCALL, NoSuchAdapter, Adapter);
     if (!Offers(DeviceType) || !IsAdapterFormat(AdapterFormat))
         return D3DERR_NOTAVAILABLE;
     const DWORD known = D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL | D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY;
@@ -181,8 +180,7 @@ HRESULT D3D9Object::CheckDeviceFormat(UINT Adapter, D3DDEVTYPE DeviceType, D3DFO
 HRESULT D3D9Object::CheckDeviceMultiSampleType(UINT Adapter, D3DDEVTYPE DeviceType, D3DFORMAT SurfaceFormat, BOOL,
                                                D3DMULTISAMPLE_TYPE MultiSampleType, DWORD* pQualityLevels)
 {
-    if (!HasAdapter(Adapter))
-        return Refuse(D3DERR_INVALIDCALL, __func__, "!HasAdapter(Adapter)");
+    REFUSE_IF(!HasAdapter(Adapter), D3DERR_INVALIDCALL, NoSuchAdapter, Adapter);
     if (!Offers(DeviceType) || MultiSampleType != D3DMULTISAMPLE_NONE ||
         !(IsRenderTargetFormat(SurfaceFormat) || IsDepthStencilFormat(SurfaceFormat)))
         return D3DERR_NOTAVAILABLE;
@@ -194,8 +192,7 @@ HRESULT D3D9Object::CheckDeviceMultiSampleType(UINT Adapter, D3DDEVTYPE DeviceTy
 HRESULT D3D9Object::CheckDepthStencilMatch(UINT Adapter, D3DDEVTYPE DeviceType, D3DFORMAT AdapterFormat,
                                            D3DFORMAT RenderTargetFormat, D3DFORMAT DepthStencilFormat)
 {
-    if (!HasAdapter(Adapter))
-        return Refuse(D3DERR_INVALIDCALL, __func__, "!HasAdapter(Adapter)");
+    REFUSE_IF(!HasAdapter(Adapter), D3DERR_INVALIDCALL, NoSuchAdapter, Adapter);
     if (!Offers(DeviceType) || !IsAdapterFormat(AdapterFormat) || !IsRenderTargetFormat(RenderTargetFormat) ||
         !IsDepthStencilFormat(DepthStencilFormat))
         return D3DERR_NOTAVAILABLE;
@@ -204,8 +201,8 @@ HRESULT D3D9Object::CheckDepthStencilMatch(UINT Adapter, D3DDEVTYPE DeviceType, 
 
 HRESULT D3D9Object::GetDeviceCaps(UINT Adapter, D3DDEVTYPE DeviceType, D3DCAPS9* pCaps)
 {
-    if (!HasAdapter(Adapter) || !pCaps)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "!HasAdapter(Adapter) || !pCaps");
+    REFUSE_IF(!HasAdapter(Adapter), D3DERR_INVALIDCALL, NoSuchAdapter, Adapter);
+    REFUSE_IF(!pCaps, D3DERR_INVALIDCALL, NoCapsOut);
     if (!Offers(DeviceType))
         return D3DERR_NOTAVAILABLE;
     D3DCAPS9 caps{};
@@ -265,13 +262,11 @@ HRESULT D3D9Object::CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND hFocu
                                  D3DPRESENT_PARAMETERS* pPresentationParameters,
                                  IDirect3DDevice9** ppReturnedDeviceInterface)
 {
-    if (!ppReturnedDeviceInterface)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "!ppReturnedDeviceInterface");
+    REFUSE_IF(!ppReturnedDeviceInterface, D3DERR_INVALIDCALL, NoDeviceOut);
     *ppReturnedDeviceInterface = nullptr;
-    if (!HasAdapter(Adapter) || !pPresentationParameters)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "!HasAdapter(Adapter) || !pPresentationParameters");
-    if (!Offers(DeviceType))
-        return Refuse(D3DERR_NOTAVAILABLE, __func__, "!Offers(DeviceType)");
+    REFUSE_IF(!HasAdapter(Adapter), D3DERR_INVALIDCALL, NoSuchAdapter, Adapter);
+    REFUSE_IF(!pPresentationParameters, D3DERR_INVALIDCALL, NoPresentParameters);
+    REFUSE_IF(!Offers(DeviceType), D3DERR_NOTAVAILABLE, DeviceTypeNotOffered, DeviceType);
     return D3D9Device::Create(this, Adapter, DeviceType, hFocusWindow, BehaviorFlags, pPresentationParameters,
                               ppReturnedDeviceInterface);
 }

@@ -37,8 +37,12 @@ ULONG D3D9Surface::Release()
 {
     if (container)
         return container->Release();
-    if (held == 0)
+    if (held == 0) {
+        // The application's count is wrong; the device keeps its own reference
+        // rather than be destroyed under the application's other pointers.
+        LogLine(LogLevel::Always, "Release: a device surface released more often than it was taken");
         return 0;
+    }
     --held;
     return owner->Release();
 }
@@ -53,8 +57,7 @@ IDirect3DSurface9* D3D9Surface::Public()
 
 HRESULT D3D9Surface::GetDesc(D3DSURFACE_DESC* pDesc)
 {
-    if (!pDesc)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "!pDesc");
+    REFUSE_IF(!pDesc, D3DERR_INVALIDCALL, NoDescriptionOut);
     *pDesc = desc;
     return D3D_OK;
 }

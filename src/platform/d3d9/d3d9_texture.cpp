@@ -73,16 +73,16 @@ D3D9Texture::~D3D9Texture()
 
 HRESULT D3D9Texture::GetLevelDesc(UINT Level, D3DSURFACE_DESC* pDesc)
 {
-    if (Level >= levels.size() || !pDesc)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "Level >= levels.size() || !pDesc");
+    REFUSE_IF(Level >= levels.size(), D3DERR_INVALIDCALL, LevelOutOfRange, Level, levels.size());
+    REFUSE_IF(!pDesc, D3DERR_INVALIDCALL, NoDescriptionOut);
     *pDesc = levels[Level].surface->Desc();
     return D3D_OK;
 }
 
 HRESULT D3D9Texture::GetSurfaceLevel(UINT Level, IDirect3DSurface9** ppSurfaceLevel)
 {
-    if (Level >= levels.size() || !ppSurfaceLevel)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "Level >= levels.size() || !ppSurfaceLevel");
+    REFUSE_IF(Level >= levels.size(), D3DERR_INVALIDCALL, LevelOutOfRange, Level, levels.size());
+    REFUSE_IF(!ppSurfaceLevel, D3DERR_INVALIDCALL, NoSurfaceOut);
     *ppSurfaceLevel = levels[Level].surface.get();
     (*ppSurfaceLevel)->AddRef();
     return D3D_OK;
@@ -157,11 +157,11 @@ void D3D9Texture::SampleFromLevel(DWORD level)
 
 HRESULT D3D9Texture::LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags)
 {
-    if (Level >= levels.size() || !pLockedRect)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "Level >= levels.size() || !pLockedRect");
+    REFUSE_IF(Level >= levels.size(), D3DERR_INVALIDCALL, LevelOutOfRange, Level, levels.size());
+    REFUSE_IF(!pLockedRect, D3DERR_INVALIDCALL, NoLockOut);
     LevelData& level = levels[Level];
-    if (!lockable || level.locked)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "!lockable || level.locked");
+    REFUSE_IF(!lockable, D3DERR_INVALIDCALL, TextureNotLockable);
+    REFUSE_IF(level.locked, D3DERR_INVALIDCALL, AlreadyLocked, Level);
     try {
         DeriveOwedSubLevels();
         CopyOf(Level);
@@ -171,11 +171,12 @@ HRESULT D3D9Texture::LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, const REC
     const D3DSURFACE_DESC& desc = level.surface->Desc();
     RECT rect{0, 0, static_cast<LONG>(desc.Width), static_cast<LONG>(desc.Height)};
     if (pRect) {
-        if (pRect->left < 0 || pRect->top < 0 || pRect->left >= pRect->right || pRect->top >= pRect->bottom ||
-            pRect->right > rect.right || pRect->bottom > rect.bottom)
-            return Refuse(D3DERR_INVALIDCALL, __func__,
-                          "pRect->left < 0 || pRect->top < 0 || pRect->left >= pRect->right || pRect->top >= "
-                          "pRect->bottom || pRect->right > rect.right || pRect->bottom > rect.bottom");
+        REFUSE_IF(pRect->left < 0, D3DERR_INVALIDCALL, LockRectOutside, pRect->left);
+        REFUSE_IF(pRect->top < 0, D3DERR_INVALIDCALL, LockRectOutside, pRect->top);
+        REFUSE_IF(pRect->left >= pRect->right, D3DERR_INVALIDCALL, LockRectEmpty, pRect->left, pRect->right);
+        REFUSE_IF(pRect->top >= pRect->bottom, D3DERR_INVALIDCALL, LockRectEmpty, pRect->top, pRect->bottom);
+        REFUSE_IF(pRect->right > rect.right, D3DERR_INVALIDCALL, LockRectOutside, pRect->right, rect.right);
+        REFUSE_IF(pRect->bottom > rect.bottom, D3DERR_INVALIDCALL, LockRectOutside, pRect->bottom, rect.bottom);
         rect = *pRect;
     }
     const UINT texelBytes = BytesPerTexel(format);
@@ -190,8 +191,8 @@ HRESULT D3D9Texture::LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, const REC
 
 HRESULT D3D9Texture::UnlockRect(UINT Level)
 {
-    if (Level >= levels.size() || !levels[Level].locked)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "Level >= levels.size() || !levels[Level].locked");
+    REFUSE_IF(Level >= levels.size(), D3DERR_INVALIDCALL, LevelOutOfRange, Level, levels.size());
+    REFUSE_IF(!levels[Level].locked, D3DERR_INVALIDCALL, NotLocked, Level);
     LevelData& level = levels[Level];
     level.locked = false;
     if (!level.readOnly) {

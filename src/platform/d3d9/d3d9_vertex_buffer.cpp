@@ -14,9 +14,10 @@ D3D9VertexBuffer::~D3D9VertexBuffer()
 
 HRESULT D3D9VertexBuffer::Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD)
 {
-    if (!ppbData || OffsetToLock > data.size() || SizeToLock > data.size() - OffsetToLock)
-        return Refuse(D3DERR_INVALIDCALL, __func__,
-                      "!ppbData || OffsetToLock > data.size() || SizeToLock > data.size() - OffsetToLock");
+    REFUSE_IF(!ppbData, D3DERR_INVALIDCALL, NoLockOut);
+    REFUSE_IF(OffsetToLock > data.size(), D3DERR_INVALIDCALL, LockPastBuffer, OffsetToLock, data.size());
+    REFUSE_IF(SizeToLock > data.size() - OffsetToLock, D3DERR_INVALIDCALL, LockPastBuffer, OffsetToLock, SizeToLock,
+              data.size());
     // Nested locks are allowed in Direct3D 9; the data only goes to GL at the next draw.
     *ppbData = data.data() + OffsetToLock;
     locked = true;
@@ -25,8 +26,7 @@ HRESULT D3D9VertexBuffer::Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbDat
 
 HRESULT D3D9VertexBuffer::Unlock()
 {
-    if (!locked)
-        return Refuse(D3DERR_INVALIDCALL, __func__, "!locked");
+    REFUSE_IF(!locked, D3DERR_INVALIDCALL, NotLocked);
     locked = false;
     return D3D_OK;
 }

@@ -1,3 +1,5 @@
+// Every OpenGL call of the layer, in one file on purpose: the state cache
+// stays right only while no GL call happens where it cannot see.
 #include "platform/d3d9/gl_backend.h"
 
 #include "platform/win32/debug_log.h"
@@ -346,8 +348,7 @@ unsigned GlBackend::CreateTexture(TextureKind kind, D3DFORMAT format, UINT width
     const GLenum target = TextureTargetOf(kind);
     GLuint name = 0;
     GL(GenTextures(1, &name));
-    GL(BindTexture(target, name));
-    boundTexture = ~0u;
+    BindTextureAside(target, name);
     // Draws sample through the sampler object; the texture's own filter only
     // keeps Mesa from setting aside (and clearing) every level at once.
     if (definedLevels < levels)
@@ -378,8 +379,7 @@ void GlBackend::UploadTextureLevel(TextureKind kind, unsigned name, unsigned fac
     MakeCurrent();
     const TexelFormat f = TexelFormatOf(format);
     const GLenum target = TextureTargetOf(kind);
-    GL(BindTexture(target, name));
-    boundTexture = ~0u;
+    BindTextureAside(target, name);
     const GLenum imageTarget = kind == TextureKind::Cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : GL_TEXTURE_2D;
     // Row 0 of the locked memory is Direct3D's v = 0, which GL samples at t = 0.
     // The levels below the first may not be defined yet (CreateTexture).
@@ -395,8 +395,7 @@ void GlBackend::ReadTextureLevel(unsigned name, UINT level, D3DFORMAT format, vo
 {
     MakeCurrent();
     const TexelFormat f = TexelFormatOf(format);
-    GL(BindTexture(GL_TEXTURE_2D, name));
-    boundTexture = ~0u;
+    BindTextureAside(GL_TEXTURE_2D, name);
     GL(GetTexImage(GL_TEXTURE_2D, static_cast<GLint>(level), f.format, f.type, texels));
 }
 
@@ -404,11 +403,11 @@ void GlBackend::DeleteTexture(unsigned name)
 {
     MakeCurrent();
     GlTarget none;
-    if ((colourTarget.kind == GlTarget::Kind::Texture2D || colourTarget.kind == GlTarget::Kind::CubeFace) &&
-        colourTarget.name == name)
-        SetTargets(none, depthTarget);
-    if (boundTexture == name)
-        boundTexture = ~0u;
+    const GlTarget& colour = held.colourTarget;
+    if ((colour.kind == GlTarget::Kind::Texture2D || colour.kind == GlTarget::Kind::CubeFace) && colour.name == name)
+        SetTargets(none, held.depthTarget);
+    if (held.texture && held.texture->second == name)
+        held.texture.reset();
     GL(DeleteTextures(1, &name));
 }
 
@@ -426,8 +425,8 @@ unsigned GlBackend::CreateRenderbuffer(D3DFORMAT format, UINT width, UINT height
 void GlBackend::DeleteRenderbuffer(unsigned name)
 {
     MakeCurrent();
-    GlTarget colour = colourTarget;
-    GlTarget depth = depthTarget;
+    GlTarget colour = held.colourTarget;
+    GlTarget depth = held.depthTarget;
     if (colour.kind == GlTarget::Kind::Renderbuffer && colour.name == name)
         colour = GlTarget{};
     if (depth.kind == GlTarget::Kind::Renderbuffer && depth.name == name)
@@ -481,14 +480,14 @@ bool GlBackend::WindowFits(UINT width, UINT height, D3DFORMAT depthFormat)
 
 void GlBackend::BindWindow(bool toWindow)
 {
-    if (toWindow == windowBound)
+    if (toWindow == held.windowBound)
         return;
     GL(BindFramebuffer(GL_DRAW_FRAMEBUFFER, toWindow ? 0 : drawFramebuffer));
     // The window's rows run bottom first, the other targets' top first: the
     // picture is mirrored between them, and with it the winding GL sees.
     GL(FrontFace(toWindow ? GL_CW : GL_CCW));
-    windowBound = toWindow;
-    viewportKnown = false;
+    held.windowBound = toWindow;
+    held.viewport.reset();
 }
 
 void GlBackend::SetTargets(const GlTarget& colour, const GlTarget& depth)
@@ -498,28 +497,27 @@ void GlBackend::SetTargets(const GlTarget& colour, const GlTarget& depth)
     BindWindow(toWindow);
     if (toWindow)
         return;
-    if (!(colour == colourTarget))
+    if (!(colour == held.colourTarget))
         Attach(drawFramebuffer, GL_COLOR_ATTACHMENT0, colour);
-    if (!(depth == depthTarget)) {
-        if (depthTarget.hasStencil && !depth.hasStencil)
+    if (!(depth == held.depthTarget)) {
+        if (held.depthTarget.hasStencil && !depth.hasStencil)
             Attach(drawFramebuffer, GL_DEPTH_STENCIL_ATTACHMENT, GlTarget{});
         Attach(drawFramebuffer, depth.hasStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT, depth);
     }
-    colourTarget = colour;
-    depthTarget = depth;
+    held.colourTarget = colour;
+    held.depthTarget = depth;
 }
 
 void GlBackend::SetViewport(const D3DVIEWPORT9& requested)
 {
-    if (viewportKnown && std::memcmp(&requested, &viewport, sizeof(requested)) == 0)
+    if (held.viewport && std::memcmp(&requested, &*held.viewport, sizeof(requested)) == 0)
         return;
     // Targets hold Direct3D's top row at row 0, so only the window's rectangle is turned.
-    const UINT y = windowBound ? windowHeight - requested.Y - requested.Height : requested.Y;
+    const UINT y = held.windowBound ? windowHeight - requested.Y - requested.Height : requested.Y;
     GL(Viewport(static_cast<GLint>(requested.X), static_cast<GLint>(y), static_cast<GLsizei>(requested.Width),
                 static_cast<GLsizei>(requested.Height)));
     GL(DepthRangef(requested.MinZ, requested.MaxZ));
-    viewport = requested;
-    viewportKnown = true;
+    held.viewport = requested;
 }
 
 void GlBackend::Clear(DWORD flags, D3DCOLOR colour, float z, DWORD stencil, const RECT& rect)
@@ -540,23 +538,24 @@ void GlBackend::Clear(DWORD flags, D3DCOLOR colour, float z, DWORD stencil, cons
         mask |= GL_STENCIL_BUFFER_BIT;
     }
     // Direct3D clears ignore the colour write mask and the depth write flag.
-    if (outputKnown && output.colourWriteMask != 0xF)
+    const bool masked = held.output && (held.output->colourWriteMask != 0xF || !held.output->depthWrite);
+    if (masked && held.output->colourWriteMask != 0xF)
         GL(ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE));
-    if (outputKnown && !output.depthWrite)
+    if (masked && !held.output->depthWrite)
         GL(DepthMask(GL_TRUE));
     GL(Enable(GL_SCISSOR_TEST));
-    const LONG y = windowBound ? static_cast<LONG>(windowHeight) - rect.bottom : rect.top;
+    const LONG y = held.windowBound ? static_cast<LONG>(windowHeight) - rect.bottom : rect.top;
     GL(Scissor(rect.left, y, rect.right - rect.left, rect.bottom - rect.top));
     GL(Clear(mask));
     GL(Disable(GL_SCISSOR_TEST));
-    if (outputKnown && (output.colourWriteMask != 0xF || !output.depthWrite))
-        outputKnown = false;
+    if (masked)
+        held.output.reset();
 }
 
 void GlBackend::SetOutputState(const OutputState& s)
 {
-    const bool all = !outputKnown;
-    const OutputState& o = output;
+    const bool all = !held.output;
+    const OutputState o = held.output.value_or(OutputState{});
     if (all || s.depthTest != o.depthTest)
         s.depthTest ? GL(Enable(GL_DEPTH_TEST)) : GL(Disable(GL_DEPTH_TEST));
     if (all || s.depthFunc != o.depthFunc)
@@ -598,24 +597,28 @@ void GlBackend::SetOutputState(const OutputState& s)
                      s.colourWriteMask & D3DCOLORWRITEENABLE_GREEN ? GL_TRUE : GL_FALSE,
                      s.colourWriteMask & D3DCOLORWRITEENABLE_BLUE ? GL_TRUE : GL_FALSE,
                      s.colourWriteMask & D3DCOLORWRITEENABLE_ALPHA ? GL_TRUE : GL_FALSE));
-    output = s;
-    outputKnown = true;
+    held.output = s;
 }
 
 void GlBackend::SetTexture(TextureKind kind, unsigned name)
 {
-    if (kind == boundKind && name == boundTexture)
+    if (held.texture == std::pair(kind, name))
         return;
     if (kind != TextureKind::None)
         GL(BindTexture(TextureTargetOf(kind), name));
-    boundKind = kind;
-    boundTexture = name;
+    held.texture = std::pair(kind, name);
+}
+
+void GlBackend::BindTextureAside(unsigned target, unsigned name)
+{
+    GL(BindTexture(target, name));
+    held.texture.reset();
 }
 
 void GlBackend::SetSampler(const SamplerSettings& s)
 {
-    const bool all = !samplerKnown;
-    const SamplerSettings& o = samplerSettings;
+    const bool all = !held.sampler;
+    const SamplerSettings o = held.sampler.value_or(SamplerSettings{});
     if (all || s.addressU != o.addressU)
         GL(SamplerParameteri(samplerName, GL_TEXTURE_WRAP_S, static_cast<GLint>(AddressOf(s.addressU))));
     if (all || s.addressV != o.addressV)
@@ -633,15 +636,13 @@ void GlBackend::SetSampler(const SamplerSettings& s)
         PackedColourToFloats(s.borderColour, border);
         GL(SamplerParameterfv(samplerName, GL_TEXTURE_BORDER_COLOR, border));
     }
-    samplerSettings = s;
-    samplerKnown = true;
+    held.sampler = s;
 }
 
 void GlBackend::SetFirstSampledLevel(TextureKind kind, unsigned name, UINT level)
 {
     const GLenum target = TextureTargetOf(kind);
-    GL(BindTexture(target, name));
-    boundTexture = ~0u;
+    BindTextureAside(target, name);
     GL(TexParameteri(target, GL_TEXTURE_BASE_LEVEL, static_cast<GLint>(level)));
 }
 
@@ -678,7 +679,7 @@ unsigned GlBackend::CompileProgram(const FixedFunctionKey& key)
     if (sampler >= 0) {
         GL(UseProgram(program));
         GL(Uniform1i(sampler, 0));
-        currentProgram = program;
+        held.program = program;
     }
     return program;
 }
@@ -692,9 +693,9 @@ bool GlBackend::UseProgram(const FixedFunctionKey& key)
             return false;
         found = programs.emplace(key, program).first;
     }
-    if (found->second != currentProgram) {
+    if (found->second != held.program) {
         GL(UseProgram(found->second));
-        currentProgram = found->second;
+        held.program = found->second;
     }
     return true;
 }
@@ -702,12 +703,11 @@ bool GlBackend::UseProgram(const FixedFunctionKey& key)
 void GlBackend::SetConstants(const FixedFunctionConstants& requested)
 {
     FixedFunctionConstants c = requested;
-    c.params[2] = windowBound ? 1.0f : -1.0f;
-    if (constantsKnown && std::memcmp(&c, &constants, sizeof(c)) == 0)
+    c.params[2] = held.windowBound ? 1.0f : -1.0f;
+    if (held.constants && std::memcmp(&c, &*held.constants, sizeof(c)) == 0)
         return;
     GL(BufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(c), &c));
-    constants = c;
-    constantsKnown = true;
+    held.constants = c;
 }
 
 void GlBackend::Draw(D3DPRIMITIVETYPE primitive, UINT glVertexCount, const VertexLayout& vertexLayout, UINT stride,
@@ -715,7 +715,7 @@ void GlBackend::Draw(D3DPRIMITIVETYPE primitive, UINT glVertexCount, const Verte
 {
     // Fresh storage every draw, so GL never waits for the previous one.
     GL(BufferData(GL_ARRAY_BUFFER, vertexBytes, vertices, GL_STREAM_DRAW));
-    if (!layoutKnown || !(vertexLayout == layout) || stride != layoutStride) {
+    if (!held.layout || !(vertexLayout == held.layout->first) || stride != held.layout->second) {
         auto attribute = [&](unsigned location, int offset, GLint size, GLenum type, GLboolean normalised) {
             if (offset < 0) {
                 GL(DisableVertexAttribArray(location));
@@ -731,9 +731,7 @@ void GlBackend::Draw(D3DPRIMITIVETYPE primitive, UINT glVertexCount, const Verte
         attribute(kAttribDiffuse, vertexLayout.diffuse, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE);
         attribute(kAttribSpecular, vertexLayout.specular, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE);
         attribute(kAttribTexCoord, vertexLayout.texCoord, vertexLayout.texCoordSize, GL_FLOAT, GL_FALSE);
-        layout = vertexLayout;
-        layoutStride = stride;
-        layoutKnown = true;
+        held.layout = std::pair(vertexLayout, stride);
     }
     if (indices) {
         const UINT indexBytes = glVertexCount * (index32 ? 4 : 2);
@@ -809,5 +807,5 @@ void GlBackend::PresentToWindow(const GlTarget& backBuffer, UINT width, UINT hei
                        GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR));
     surface->Swap();
     GL(BindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer));
-    GL(BindFramebuffer(GL_DRAW_FRAMEBUFFER, windowBound ? 0 : drawFramebuffer));
+    GL(BindFramebuffer(GL_DRAW_FRAMEBUFFER, held.windowBound ? 0 : drawFramebuffer));
 }

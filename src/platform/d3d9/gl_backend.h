@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/fixed_function_shader.h"
@@ -64,6 +66,22 @@ struct SamplerSettings {
     D3DCOLOR borderColour = 0;
 
     bool operator==(const SamplerSettings&) const = default;
+};
+
+// What GL holds now, as the backend last set it, so that flushing an unchanged
+// state costs no call. An empty part is one GL may hold anything in (never set,
+// or changed behind the cache's back): the next flush sets it whole.
+struct GlStateCache {
+    bool windowBound = false;  // the window's framebuffer, else the backend's own
+    GlTarget colourTarget;     // the backend framebuffer's attachments
+    GlTarget depthTarget;
+    std::optional<D3DVIEWPORT9> viewport;
+    std::optional<OutputState> output;
+    std::optional<SamplerSettings> sampler;
+    std::optional<std::pair<TextureKind, unsigned>> texture;
+    unsigned program = 0;
+    std::optional<FixedFunctionConstants> constants;
+    std::optional<std::pair<VertexLayout, UINT>> layout;  // and its stride
 };
 
 class GlBackend {
@@ -132,6 +150,8 @@ private:
     unsigned CompileProgram(const FixedFunctionKey& key);
     void Attach(unsigned framebuffer, unsigned attachment, const GlTarget& target);
     void BindWindow(bool toWindow);
+    // Binds `name` for work outside a draw, which leaves the draw's binding unknown.
+    void BindTextureAside(unsigned target, unsigned name);
 
     GlSurface* surface = nullptr;
     void* context = nullptr;
@@ -148,22 +168,5 @@ private:
     int windowStencilBits = 0;
     UINT windowHeight = 0;
 
-    // What GL holds now.
-    bool windowBound = false;  // the window's framebuffer, else drawFramebuffer
-    GlTarget colourTarget;     // drawFramebuffer's attachments
-    GlTarget depthTarget;
-    D3DVIEWPORT9 viewport{};
-    bool viewportKnown = false;
-    OutputState output;
-    bool outputKnown = false;
-    SamplerSettings samplerSettings;
-    bool samplerKnown = false;
-    TextureKind boundKind = TextureKind::None;
-    unsigned boundTexture = ~0u;
-    unsigned currentProgram = 0;
-    FixedFunctionConstants constants{};
-    bool constantsKnown = false;
-    VertexLayout layout;
-    UINT layoutStride = 0;
-    bool layoutKnown = false;
+    GlStateCache held;
 };

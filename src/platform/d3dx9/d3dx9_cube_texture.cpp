@@ -14,17 +14,15 @@ HRESULT D3DXCreateCubeTexture(IDirect3DDevice9* device, UINT size, UINT mipLevel
     if (cubeTexture != nullptr) {
         *cubeTexture = nullptr;
     }
-    if (device == nullptr || cubeTexture == nullptr || size == 0) {
-        return Refuse(D3DERR_INVALIDCALL, __func__, "device == nullptr || cubeTexture == nullptr || size == 0");
-    }
+    REFUSE_IF(device == nullptr, D3DERR_INVALIDCALL, NoDevice);
+    REFUSE_IF(cubeTexture == nullptr, D3DERR_INVALIDCALL, NoCubeTextureOut);
+    REFUSE_IF(size == 0, D3DERR_INVALIDCALL, CubeSizeZero);
     D3DCAPS9 caps{};
     const HRESULT capsResult = device->GetDeviceCaps(&caps);
     if (capsResult < 0) {
         return capsResult;
     }
-    if ((caps.TextureCaps & D3DPTEXTURECAPS_CUBEMAP) == 0) {
-        return Refuse(D3DERR_NOTAVAILABLE, __func__, "(caps.TextureCaps & D3DPTEXTURECAPS_CUBEMAP) == 0");
-    }
+    REFUSE_IF((caps.TextureCaps & D3DPTEXTURECAPS_CUBEMAP) == 0, D3DERR_NOTAVAILABLE, NoCubeTextures, caps.TextureCaps);
     if (size == D3DX_DEFAULT) {
         size = kDefaultCubeSize;
     }

@@ -238,10 +238,10 @@ public:
     HRESULT SetMatrix(D3DXHANDLE handle, const D3DXMATRIX* matrix) override
     {
         const int index = FindParameter(handle);
-        if (index < 0 || matrix == nullptr || parameters[index].kind != EffectParameterKind::Matrix) {
-            return Refuse(D3DERR_INVALIDCALL, __func__,
-                          "index < 0 || matrix == nullptr || parameters[index].kind != EffectParameterKind::Matrix");
-        }
+        REFUSE_IF(index < 0, D3DERR_INVALIDCALL, UnknownParameter);
+        REFUSE_IF(matrix == nullptr, D3DERR_INVALIDCALL, NoMatrix);
+        REFUSE_IF(parameters[index].kind != EffectParameterKind::Matrix, D3DERR_INVALIDCALL, ParameterNotMatrix,
+                  parameters[index].kind);
         parameters[index].matrix = *matrix;
         ApplyParameterToActivePass(index);
         return D3D_OK;
@@ -250,10 +250,10 @@ public:
     HRESULT GetMatrix(D3DXHANDLE handle, D3DXMATRIX* matrix) override
     {
         const int index = FindParameter(handle);
-        if (index < 0 || matrix == nullptr || parameters[index].kind != EffectParameterKind::Matrix) {
-            return Refuse(D3DERR_INVALIDCALL, __func__,
-                          "index < 0 || matrix == nullptr || parameters[index].kind != EffectParameterKind::Matrix");
-        }
+        REFUSE_IF(index < 0, D3DERR_INVALIDCALL, UnknownParameter);
+        REFUSE_IF(matrix == nullptr, D3DERR_INVALIDCALL, NoMatrix);
+        REFUSE_IF(parameters[index].kind != EffectParameterKind::Matrix, D3DERR_INVALIDCALL, ParameterNotMatrix,
+                  parameters[index].kind);
         *matrix = parameters[index].matrix;
         return D3D_OK;
     }
@@ -261,10 +261,9 @@ public:
     HRESULT SetTexture(D3DXHANDLE handle, IDirect3DBaseTexture9* texture) override
     {
         const int index = FindParameter(handle);
-        if (index < 0 || parameters[index].kind != EffectParameterKind::Texture) {
-            return Refuse(D3DERR_INVALIDCALL, __func__,
-                          "index < 0 || parameters[index].kind != EffectParameterKind::Texture");
-        }
+        REFUSE_IF(index < 0, D3DERR_INVALIDCALL, UnknownParameter);
+        REFUSE_IF(parameters[index].kind != EffectParameterKind::Texture, D3DERR_INVALIDCALL, ParameterNotTexture,
+                  parameters[index].kind);
         if (texture != nullptr) {
             texture->AddRef();
         }
@@ -277,10 +276,10 @@ public:
     HRESULT GetTexture(D3DXHANDLE handle, IDirect3DBaseTexture9** texture) override
     {
         const int index = FindParameter(handle);
-        if (index < 0 || texture == nullptr || parameters[index].kind != EffectParameterKind::Texture) {
-            return Refuse(D3DERR_INVALIDCALL, __func__,
-                          "index < 0 || texture == nullptr || parameters[index].kind != EffectParameterKind::Texture");
-        }
+        REFUSE_IF(index < 0, D3DERR_INVALIDCALL, UnknownParameter);
+        REFUSE_IF(texture == nullptr, D3DERR_INVALIDCALL, NoTextureOut);
+        REFUSE_IF(parameters[index].kind != EffectParameterKind::Texture, D3DERR_INVALIDCALL, ParameterNotTexture,
+                  parameters[index].kind);
         *texture = parameters[index].texture;
         if (*texture != nullptr) {
             (*texture)->AddRef();
@@ -292,12 +291,9 @@ public:
     HRESULT SetTechnique(D3DXHANDLE handle) override
     {
         const int index = FindTechnique(handle);
-        if (index < 0 || begun) {
-            return Refuse(D3DERR_INVALIDCALL, __func__, "index < 0 || begun");
-        }
-        if (techniques[index].usesShaders) {
-            return Refuse(E_NOTIMPL, __func__, "techniques[index].usesShaders");
-        }
+        REFUSE_IF(index < 0, D3DERR_INVALIDCALL, UnknownTechnique);
+        REFUSE_IF(begun, D3DERR_INVALIDCALL, TechniqueChangedWhileBegun);
+        REFUSE_IF(techniques[index].usesShaders, E_NOTIMPL, TechniqueNeedsShaders);
         activeTechnique = index;
         return D3D_OK;
     }
@@ -309,9 +305,9 @@ public:
 
     HRESULT Begin(UINT* passes, DWORD flags) override
     {
-        if (passes == nullptr || begun || activeTechnique < 0) {
-            return Refuse(D3DERR_INVALIDCALL, __func__, "passes == nullptr || begun || activeTechnique < 0");
-        }
+        REFUSE_IF(passes == nullptr, D3DERR_INVALIDCALL, NoPassCountOut);
+        REFUSE_IF(begun, D3DERR_INVALIDCALL, EffectAlreadyBegun);
+        REFUSE_IF(activeTechnique < 0, D3DERR_INVALIDCALL, NoTechniqueChosen);
         CompiledTechnique& technique = techniques[activeTechnique];
         savingState = (flags & D3DXFX_DONOTSAVESTATE) == 0;
         if (savingState) {
@@ -329,9 +325,9 @@ public:
 
     HRESULT Pass(UINT pass) override
     {
-        if (!begun || pass >= techniques[activeTechnique].passes.size()) {
-            return Refuse(D3DERR_INVALIDCALL, __func__, "!begun || pass >= techniques[activeTechnique].passes.size()");
-        }
+        REFUSE_IF(!begun, D3DERR_INVALIDCALL, EffectNotBegun);
+        REFUSE_IF(pass >= techniques[activeTechnique].passes.size(), D3DERR_INVALIDCALL, PassOutOfRange, pass,
+                  techniques[activeTechnique].passes.size());
         activePass = static_cast<int>(pass);
         HRESULT result = D3D_OK;
         for (const CompiledState& state : techniques[activeTechnique].passes[pass].states) {
@@ -344,16 +340,13 @@ public:
     // Parameters reach the device as they are set; nothing is left to commit.
     HRESULT CommitChanges() override
     {
-        if (activePass < 0)
-            return Refuse(D3DERR_INVALIDCALL, __func__, "activePass < 0");
+        REFUSE_IF(activePass < 0, D3DERR_INVALIDCALL, NoPassActive);
         return D3D_OK;
     }
 
     HRESULT End() override
     {
-        if (!begun) {
-            return Refuse(D3DERR_INVALIDCALL, __func__, "!begun");
-        }
+        REFUSE_IF(!begun, D3DERR_INVALIDCALL, EffectNotBegun);
         IDirect3DStateBlock9* saved = techniques[activeTechnique].savedState;
         if (savingState && saved != nullptr) {
             saved->Apply();
@@ -365,9 +358,7 @@ public:
 
     HRESULT GetDevice(IDirect3DDevice9** ppDevice) override
     {
-        if (ppDevice == nullptr) {
-            return Refuse(D3DERR_INVALIDCALL, __func__, "ppDevice == nullptr");
-        }
+        REFUSE_IF(ppDevice == nullptr, D3DERR_INVALIDCALL, NoDeviceOut);
         device->AddRef();
         *ppDevice = device;
         return D3D_OK;
@@ -454,6 +445,7 @@ private:
     HRESULT Apply(const CompiledState& state)
     {
         const ParameterValue* parameter = state.parameter < 0 ? nullptr : &parameters[state.parameter];
+        REFUSE_IF(state.target == StateTarget::ShaderConstant, E_NOTIMPL, ShaderConstantNotEmulated, state.index);
         switch (state.target) {
         case StateTarget::VertexShader:
             return device->SetVertexShader(nullptr);
@@ -471,7 +463,7 @@ private:
         case StateTarget::ShaderConstant:
             break;
         }
-        return Refuse(E_NOTIMPL, __func__, "shader constants are not emulated");
+        return E_NOTIMPL;
     }
 
     IDirect3DDevice9* device;
@@ -523,12 +515,11 @@ HRESULT D3DXCreateEffect(IDirect3DDevice9* device, const void* sourceData, UINT 
     if (compilationErrors != nullptr) {
         *compilationErrors = nullptr;
     }
-    if (device == nullptr || sourceData == nullptr || effect == nullptr) {
-        return Refuse(D3DERR_INVALIDCALL, __func__, "device == nullptr || sourceData == nullptr || effect == nullptr");
-    }
-    if (pool != nullptr || (defines != nullptr && defines[0].Name != nullptr)) {
-        return Refuse(E_NOTIMPL, __func__, "pool != nullptr || (defines != nullptr && defines[0].Name != nullptr)");
-    }
+    REFUSE_IF(device == nullptr, D3DERR_INVALIDCALL, NoDevice);
+    REFUSE_IF(sourceData == nullptr, D3DERR_INVALIDCALL, NoEffectText);
+    REFUSE_IF(effect == nullptr, D3DERR_INVALIDCALL, NoEffectOut);
+    REFUSE_IF(pool != nullptr, E_NOTIMPL, EffectPoolNotEmulated);
+    REFUSE_IF(defines != nullptr && defines[0].Name != nullptr, E_NOTIMPL, EffectDefinesNotEmulated, defines[0].Name);
     // Texts handed over with their terminating zero are common; the zero is not part of the effect.
     std::string_view source(static_cast<const char*>(sourceData), sourceLength);
     while (!source.empty() && source.back() == '\0') {
@@ -539,12 +530,13 @@ HRESULT D3DXCreateEffect(IDirect3DDevice9* device, const void* sourceData, UINT 
         std::string error;
         std::vector<ParameterValue> parameters;
         std::vector<CompiledTechnique> techniques;
-        if (!ParseEffectText(source, &text, &error) || !Compile(text, &parameters, &techniques, &error)) {
-            if (compilationErrors != nullptr) {
-                *compilationErrors = CreateD3DXBuffer(error.c_str(), static_cast<DWORD>(error.size() + 1));
-            }
-            return Refuse(D3DXERR_INVALIDDATA, __func__, "the effect text does not parse or compile");
+        const bool parsed = ParseEffectText(source, &text, &error);
+        const bool compiled = parsed && Compile(text, &parameters, &techniques, &error);
+        if (!compiled && compilationErrors != nullptr) {
+            *compilationErrors = CreateD3DXBuffer(error.c_str(), static_cast<DWORD>(error.size() + 1));
         }
+        REFUSE_IF(!parsed, D3DXERR_INVALIDDATA, EffectTextDoesNotParse, error.c_str());
+        REFUSE_IF(!compiled, D3DXERR_INVALIDDATA, EffectDoesNotCompile, error.c_str());
         *effect = new D3DXEffect(device, std::move(parameters), std::move(techniques));
         return D3D_OK;
     });

@@ -23,9 +23,8 @@ public:
 
     HRESULT DrawSubset(DWORD attribId) override
     {
-        if (vertexLocked || indexLocked) {
-            return Refuse(D3DERR_INVALIDCALL, __func__, "vertexLocked || indexLocked");
-        }
+        REFUSE_IF(vertexLocked, D3DERR_INVALIDCALL, DrawnWhileVerticesLocked);
+        REFUSE_IF(indexLocked, D3DERR_INVALIDCALL, DrawnWhileIndicesLocked);
         if (attribId != 0) {
             return D3D_OK;
         }
@@ -42,9 +41,7 @@ public:
 
     HRESULT GetDevice(IDirect3DDevice9** ppDevice) override
     {
-        if (ppDevice == nullptr) {
-            return Refuse(D3DERR_INVALIDCALL, __func__, "ppDevice == nullptr");
-        }
+        REFUSE_IF(ppDevice == nullptr, D3DERR_INVALIDCALL, NoDeviceOut);
         device->AddRef();
         *ppDevice = device;
         return D3D_OK;
@@ -63,9 +60,8 @@ private:
 
     static HRESULT Lock(bool* locked, void* bits, LPVOID* data)
     {
-        if (data == nullptr || *locked) {
-            return Refuse(D3DERR_INVALIDCALL, __func__, "data == nullptr || *locked");
-        }
+        REFUSE_IF(data == nullptr, D3DERR_INVALIDCALL, NoLockOut);
+        REFUSE_IF(*locked, D3DERR_INVALIDCALL, AlreadyLocked);
         *locked = true;
         *data = bits;
         return D3D_OK;
@@ -73,9 +69,7 @@ private:
 
     static HRESULT Unlock(bool* locked)
     {
-        if (!*locked) {
-            return Refuse(D3DERR_INVALIDCALL, __func__, "!*locked");
-        }
+        REFUSE_IF(!*locked, D3DERR_INVALIDCALL, NotLocked);
         *locked = false;
         return D3D_OK;
     }
@@ -137,13 +131,14 @@ HRESULT D3DXCreateSphere(IDirect3DDevice9* device, float radius, UINT slices, UI
     }
     if (adjacency != nullptr) {
         *adjacency = nullptr;
-        return Refuse(E_NOTIMPL, __func__, "adjacency != nullptr");
     }
+    REFUSE_IF(adjacency != nullptr, E_NOTIMPL, AdjacencyNotEmulated);
     return OutOfMemoryAs(E_OUTOFMEMORY, [&] {
         SphereGeometry geometry;
-        if (device == nullptr || mesh == nullptr || !BuildSphereGeometry(radius, slices, stacks, &geometry)) {
-            return Refuse(D3DERR_INVALIDCALL, __func__, "no device, no mesh pointer, or a sphere that cannot be built");
-        }
+        REFUSE_IF(device == nullptr, D3DERR_INVALIDCALL, NoDevice);
+        REFUSE_IF(mesh == nullptr, D3DERR_INVALIDCALL, NoMeshOut);
+        REFUSE_IF(!BuildSphereGeometry(radius, slices, stacks, &geometry), D3DERR_INVALIDCALL, SphereCannotBeBuilt,
+                  radius, slices, stacks);
         *mesh = new D3DXMesh(device, std::move(geometry));
         return D3D_OK;
     });

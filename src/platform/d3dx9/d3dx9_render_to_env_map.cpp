@@ -26,9 +26,7 @@ public:
 
     HRESULT GetDevice(IDirect3DDevice9** ppDevice) override
     {
-        if (ppDevice == nullptr) {
-            return Refuse(D3DERR_INVALIDCALL, __func__, "ppDevice == nullptr");
-        }
+        REFUSE_IF(ppDevice == nullptr, D3DERR_INVALIDCALL, NoDeviceOut);
         device->AddRef();
         *ppDevice = device;
         return D3D_OK;
@@ -36,28 +34,23 @@ public:
 
     HRESULT GetDesc(D3DXRTE_DESC* pDesc) override
     {
-        if (pDesc == nullptr) {
-            return Refuse(D3DERR_INVALIDCALL, __func__, "pDesc == nullptr");
-        }
+        REFUSE_IF(pDesc == nullptr, D3DERR_INVALIDCALL, NoDescriptionOut);
         *pDesc = desc;
         return D3D_OK;
     }
 
     HRESULT BeginCube(IDirect3DCubeTexture9* pCubeTex) override
     {
-        if (pCubeTex == nullptr || cube != nullptr || (desc.DepthStencil && depth == nullptr)) {
-            return Refuse(D3DERR_INVALIDCALL, __func__,
-                          "pCubeTex == nullptr || cube != nullptr || (desc.DepthStencil && depth == nullptr)");
-        }
+        REFUSE_IF(pCubeTex == nullptr, D3DERR_INVALIDCALL, NoCubeTexture);
+        REFUSE_IF(cube != nullptr, D3DERR_INVALIDCALL, CubeAlreadyBegun);
+        REFUSE_IF(desc.DepthStencil && depth == nullptr, D3DERR_INVALIDCALL, NoDepthSurface);
         D3DSURFACE_DESC level{};
         HRESULT result = pCubeTex->GetLevelDesc(0, &level);
         if (result < 0) {
             return result;
         }
-        if (level.Width != desc.Size || (level.Usage & D3DUSAGE_RENDERTARGET) == 0) {
-            return Refuse(D3DERR_INVALIDCALL, __func__,
-                          "level.Width != desc.Size || (level.Usage & D3DUSAGE_RENDERTARGET) == 0");
-        }
+        REFUSE_IF(level.Width != desc.Size, D3DERR_INVALIDCALL, CubeSizeDiffers, level.Width, desc.Size);
+        REFUSE_IF((level.Usage & D3DUSAGE_RENDERTARGET) == 0, D3DERR_INVALIDCALL, CubeNotRenderTarget, level.Usage);
         result = device->GetRenderTarget(0, &savedTarget);
         if (result < 0) {
             return result;
@@ -79,9 +72,8 @@ public:
 
     HRESULT Face(D3DCUBEMAP_FACES face, DWORD) override
     {
-        if (cube == nullptr || face > D3DCUBEMAP_FACE_NEGATIVE_Z) {
-            return Refuse(D3DERR_INVALIDCALL, __func__, "cube == nullptr || face > D3DCUBEMAP_FACE_NEGATIVE_Z");
-        }
+        REFUSE_IF(cube == nullptr, D3DERR_INVALIDCALL, CubeNotBegun);
+        REFUSE_IF(face > D3DCUBEMAP_FACE_NEGATIVE_Z, D3DERR_INVALIDCALL, UnknownCubeFace, face);
         IDirect3DSurface9* surface = nullptr;
         HRESULT result = cube->GetCubeMapSurface(face, 0, &surface);
         if (result < 0) {
@@ -99,9 +91,7 @@ public:
 
     HRESULT End(DWORD) override
     {
-        if (cube == nullptr) {
-            return Refuse(D3DERR_INVALIDCALL, __func__, "cube == nullptr");
-        }
+        REFUSE_IF(cube == nullptr, D3DERR_INVALIDCALL, CubeNotBegun);
         const HRESULT result = device->EndScene();
         RestoreDevice();
         return result;
@@ -160,13 +150,11 @@ HRESULT D3DXCreateRenderToEnvMap(IDirect3DDevice9* device, UINT size, UINT mipLe
     if (renderToEnvMap != nullptr) {
         *renderToEnvMap = nullptr;
     }
-    if (device == nullptr || renderToEnvMap == nullptr || size == 0 || size == D3DX_DEFAULT) {
-        return Refuse(D3DERR_INVALIDCALL, __func__,
-                      "device == nullptr || renderToEnvMap == nullptr || size == 0 || size == D3DX_DEFAULT");
-    }
-    if (mipLevels != 1) {
-        return Refuse(E_NOTIMPL, __func__, "mipLevels != 1");
-    }
+    REFUSE_IF(device == nullptr, D3DERR_INVALIDCALL, NoDevice);
+    REFUSE_IF(renderToEnvMap == nullptr, D3DERR_INVALIDCALL, NoRendererOut);
+    REFUSE_IF(size == 0, D3DERR_INVALIDCALL, CubeSizeZero);
+    REFUSE_IF(size == D3DX_DEFAULT, D3DERR_INVALIDCALL, CubeSizeDefault);
+    REFUSE_IF(mipLevels != 1, E_NOTIMPL, CubeMipLevelsNotEmulated, mipLevels);
     const D3DXRTE_DESC desc{size, mipLevels, format, depthStencil, depthStencilFormat};
     RenderToEnvMap* renderer = nullptr;
     HRESULT result = OutOfMemoryAs(E_OUTOFMEMORY, [&] {

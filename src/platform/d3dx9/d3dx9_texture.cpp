@@ -182,9 +182,9 @@ HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice9* device, LPCSTR path, IDirec
     if (texture != nullptr) {
         *texture = nullptr;
     }
-    if (device == nullptr || path == nullptr || texture == nullptr) {
-        return Refuse(D3DERR_INVALIDCALL, __func__, "device == nullptr || path == nullptr || texture == nullptr");
-    }
+    REFUSE_IF(device == nullptr, D3DERR_INVALIDCALL, NoDevice);
+    REFUSE_IF(path == nullptr, D3DERR_INVALIDCALL, NoPath);
+    REFUSE_IF(texture == nullptr, D3DERR_INVALIDCALL, NoTextureOut);
     // Decoded no larger than the device takes, so that sides stretched up to
     // powers of two stay within it too.
     UINT maxSide = kPictureMaxSide;

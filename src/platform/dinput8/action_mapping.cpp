@@ -134,22 +134,18 @@ std::optional<std::pair<DWORD, DWORD>> Place(const DeviceDescription& device, co
 
 HRESULT CheckActionFormat(const DIACTIONFORMATA* format)
 {
-    if (format == nullptr)
-        return Refuse(DIERR_INVALIDPARAM, __func__, "format == nullptr");
-    if (format->dwSize != sizeof(DIACTIONFORMATA) && format->dwSize != kActionFormatSize32)
-        return Refuse(DIERR_INVALIDPARAM, __func__,
-                      "format->dwSize != sizeof(DIACTIONFORMATA) && format->dwSize != kActionFormatSize32");
-    if (format->dwActionSize != sizeof(DIACTIONA) && format->dwActionSize != kActionSize32)
-        return Refuse(DIERR_INVALIDPARAM, __func__,
-                      "format->dwActionSize != sizeof(DIACTIONA) && format->dwActionSize != kActionSize32");
-    if (format->dwNumActions == 0 || format->rgoAction == nullptr)
-        return Refuse(DIERR_INVALIDPARAM, __func__, "format->dwNumActions == 0 || format->rgoAction == nullptr");
+    REFUSE_IF(format == nullptr, DIERR_INVALIDPARAM, NoActionFormat);
+    REFUSE_IF(format->dwSize != sizeof(DIACTIONFORMATA) && format->dwSize != kActionFormatSize32, DIERR_INVALIDPARAM,
+              UnknownActionFormatSize, format->dwSize);
+    REFUSE_IF(format->dwActionSize != sizeof(DIACTIONA) && format->dwActionSize != kActionSize32, DIERR_INVALIDPARAM,
+              UnknownActionSize, format->dwActionSize);
+    REFUSE_IF(format->dwNumActions == 0, DIERR_INVALIDPARAM, NoActions);
+    REFUSE_IF(format->rgoAction == nullptr, DIERR_INVALIDPARAM, NoActionArray, format->dwNumActions);
     // One DWORD of device data per action.
-    if (format->dwDataSize != format->dwNumActions * sizeof(DWORD))
-        return Refuse(DIERR_INVALIDPARAM, __func__, "format->dwDataSize != format->dwNumActions * sizeof(DWORD)");
-    if (std::memchr(format->tszActionMap, 0, sizeof(format->tszActionMap)) == nullptr)
-        return Refuse(DIERR_INVALIDPARAM, __func__,
-                      "std::memchr(format->tszActionMap, 0, sizeof(format->tszActionMap)) == nullptr");
+    REFUSE_IF(format->dwDataSize != format->dwNumActions * sizeof(DWORD), DIERR_INVALIDPARAM, ActionDataSizeWrong,
+              format->dwDataSize, format->dwNumActions);
+    REFUSE_IF(std::memchr(format->tszActionMap, 0, sizeof(format->tszActionMap)) == nullptr, DIERR_INVALIDPARAM,
+              ActionMapNameUnterminated);
     return DI_OK;
 }
 

@@ -9,8 +9,7 @@ thread_local int comInitCount = 0;
 
 HRESULT CoInitialize(LPVOID reserved)
 {
-    if (reserved != nullptr)
-        return Refuse(E_INVALIDARG, __func__, "reserved != nullptr");
+    REFUSE_IF(reserved != nullptr, E_INVALIDARG, ComReservedNotNull, reserved);
     return comInitCount++ == 0 ? S_OK : S_FALSE;
 }
 

@@ -19,8 +19,7 @@ public:
 
     HRESULT QueryInterface(REFIID riid, void** object) override
     {
-        if (object == nullptr)
-            return Refuse(E_POINTER, __func__, "object == nullptr");
+        REFUSE_IF(object == nullptr, E_POINTER, NoInterfaceOut);
         *object = nullptr;
         if (!IsEqualGUID(riid, IID_IDirectInput8A))
             return E_NOINTERFACE;
@@ -32,10 +31,10 @@ public:
     HRESULT EnumDevicesBySemantics(LPCSTR, LPDIACTIONFORMATA format, LPDIENUMDEVICESBYSEMANTICSCBA callback, LPVOID ref,
                                    DWORD flags) override
     {
-        if (callback == nullptr || (flags & ~DIEDBSFL_VALID) != 0)
-            return Refuse(DIERR_INVALIDPARAM, __func__, "callback == nullptr || (flags & ~DIEDBSFL_VALID) != 0");
-        if (FAILED(CheckActionFormat(format)))
-            return Refuse(DIERR_INVALIDPARAM, __func__, "FAILED(CheckActionFormat(format))");
+        REFUSE_IF(callback == nullptr, DIERR_INVALIDPARAM, NoDeviceCallback);
+        REFUSE_IF((flags & ~DIEDBSFL_VALID) != 0, DIERR_INVALIDPARAM, UnknownEnumerationFlags, flags);
+        if (const HRESULT checked = CheckActionFormat(format); FAILED(checked))
+            return checked;
         // No device here has force feedback.
         if ((flags & DIEDBSFL_FORCEFEEDBACK) != 0)
             return DI_OK;
@@ -83,17 +82,12 @@ private:
 
 HRESULT DirectInput8Create(HINSTANCE, DWORD version, REFIID riid, LPVOID* out, void* outer)
 {
-    if (out == nullptr)
-        return Refuse(DIERR_INVALIDPARAM, __func__, "out == nullptr");
+    REFUSE_IF(out == nullptr, DIERR_INVALIDPARAM, NoDirectInputOut);
     *out = nullptr;
-    if (outer != nullptr)
-        return Refuse(DIERR_NOINTERFACE, __func__, "outer != nullptr");
-    if (version < DIRECTINPUT_VERSION)
-        return Refuse(DIERR_OLDDIRECTINPUTVERSION, __func__, "version < DIRECTINPUT_VERSION");
-    if (version > DIRECTINPUT_VERSION)
-        return Refuse(DIERR_BETADIRECTINPUTVERSION, __func__, "version > DIRECTINPUT_VERSION");
-    if (!IsEqualGUID(riid, IID_IDirectInput8A))
-        return Refuse(DIERR_NOINTERFACE, __func__, "!IsEqualGUID(riid, IID_IDirectInput8A)");
+    REFUSE_IF(outer != nullptr, DIERR_NOINTERFACE, DirectInputAggregated);
+    REFUSE_IF(version < DIRECTINPUT_VERSION, DIERR_OLDDIRECTINPUTVERSION, DirectInputVersionOlder, version);
+    REFUSE_IF(version > DIRECTINPUT_VERSION, DIERR_BETADIRECTINPUTVERSION, DirectInputVersionNewer, version);
+    REFUSE_IF(!IsEqualGUID(riid, IID_IDirectInput8A), DIERR_NOINTERFACE, DirectInputInterfaceUnknown);
     return OutOfMemoryAs(DIERR_OUTOFMEMORY, [&] {
         *out = static_cast<IDirectInput8A*>(new DirectInput());
         return DI_OK;

@@ -59,8 +59,7 @@ InputDevice::InputDevice(DeviceDescription offered) : description(std::move(offe
 
 HRESULT InputDevice::QueryInterface(REFIID riid, void** object)
 {
-    if (object == nullptr)
-        return Refuse(E_POINTER, __func__, "object == nullptr");
+    REFUSE_IF(object == nullptr, E_POINTER, NoInterfaceOut);
     *object = nullptr;
     if (!IsEqualGUID(riid, IID_IDirectInputDevice8A))
         return E_NOINTERFACE;
@@ -69,38 +68,39 @@ HRESULT InputDevice::QueryInterface(REFIID riid, void** object)
     return S_OK;
 }
 
+DWORD* InputDevice::Setting(REFGUID property)
+{
+    if (IsEqualGUID(property, DIPROP_DEADZONE))
+        return &deadZone;
+    if (IsEqualGUID(property, DIPROP_SATURATION))
+        return &saturation;
+    return nullptr;
+}
+
 HRESULT InputDevice::GetProperty(REFGUID property, LPDIPROPHEADER header)
 {
-    if (header == nullptr || !IsWholeDeviceDword(header))
-        return Refuse(DIERR_INVALIDPARAM, __func__, "header == nullptr || !IsWholeDeviceDword(header)");
-    if (header->dwHow != DIPH_DEVICE || header->dwObj != 0)
-        return Refuse(DIERR_UNSUPPORTED, __func__, "header->dwHow != DIPH_DEVICE || header->dwObj != 0");
-    DWORD& value = reinterpret_cast<DIPROPDWORD*>(header)->dwData;
-    if (IsEqualGUID(property, DIPROP_DEADZONE))
-        value = deadZone;
-    else if (IsEqualGUID(property, DIPROP_SATURATION))
-        value = saturation;
-    else
-        return Refuse(DIERR_UNSUPPORTED, __func__, "property is neither DIPROP_DEADZONE nor DIPROP_SATURATION");
+    REFUSE_IF(header == nullptr, DIERR_INVALIDPARAM, NoPropertyHeader);
+    REFUSE_IF(!IsWholeDeviceDword(header), DIERR_INVALIDPARAM, PropertyNotOneDword, header->dwSize,
+              header->dwHeaderSize);
+    REFUSE_IF(header->dwHow != DIPH_DEVICE, DIERR_UNSUPPORTED, PropertyNotOfDevice, header->dwHow);
+    REFUSE_IF(header->dwObj != 0, DIERR_UNSUPPORTED, PropertyOfObject, header->dwObj);
+    const DWORD* setting = Setting(property);
+    REFUSE_IF(setting == nullptr, DIERR_UNSUPPORTED, PropertyUnknown);
+    reinterpret_cast<DIPROPDWORD*>(header)->dwData = *setting;
     return DI_OK;
 }
 
 HRESULT InputDevice::SetProperty(REFGUID property, LPCDIPROPHEADER header)
 {
-    if (header == nullptr || !IsWholeDeviceDword(header))
-        return Refuse(DIERR_INVALIDPARAM, __func__, "header == nullptr || !IsWholeDeviceDword(header)");
-    if (header->dwHow != DIPH_DEVICE || header->dwObj != 0)
-        return Refuse(DIERR_UNSUPPORTED, __func__, "header->dwHow != DIPH_DEVICE || header->dwObj != 0");
+    REFUSE_IF(header == nullptr, DIERR_INVALIDPARAM, NoPropertyHeader);
+    REFUSE_IF(!IsWholeDeviceDword(header), DIERR_INVALIDPARAM, PropertyNotOneDword, header->dwSize,
+              header->dwHeaderSize);
+    REFUSE_IF(header->dwHow != DIPH_DEVICE, DIERR_UNSUPPORTED, PropertyNotOfDevice, header->dwHow);
+    REFUSE_IF(header->dwObj != 0, DIERR_UNSUPPORTED, PropertyOfObject, header->dwObj);
     const DWORD value = reinterpret_cast<const DIPROPDWORD*>(header)->dwData;
-    DWORD* target = nullptr;
-    if (IsEqualGUID(property, DIPROP_DEADZONE))
-        target = &deadZone;
-    else if (IsEqualGUID(property, DIPROP_SATURATION))
-        target = &saturation;
-    else
-        return Refuse(DIERR_UNSUPPORTED, __func__, "property is neither DIPROP_DEADZONE nor DIPROP_SATURATION");
-    if (value > kFullRange)
-        return Refuse(DIERR_INVALIDPARAM, __func__, "value > kFullRange");
+    DWORD* target = Setting(property);
+    REFUSE_IF(target == nullptr, DIERR_UNSUPPORTED, PropertyUnknown);
+    REFUSE_IF(value > kFullRange, DIERR_INVALIDPARAM, PropertyValueOutOfRange, value);
     *target = value;
     // A keyboard has no axes for the value to apply to.
     return description.axisCount > 0 ? DI_OK : DI_PROPNOEFFECT;
@@ -119,24 +119,23 @@ HRESULT InputDevice::SetCooperativeLevel(HWND window, DWORD flags)
     const bool foreground = (flags & DISCL_FOREGROUND) != 0;
     const bool background = (flags & DISCL_BACKGROUND) != 0;
     const DWORD known = DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE | DISCL_FOREGROUND | DISCL_BACKGROUND | DISCL_NOWINKEY;
-    if ((flags & ~known) != 0 || exclusive == nonExclusive || foreground == background)
-        return Refuse(DIERR_INVALIDPARAM, __func__,
-                      "(flags & ~known) != 0 || exclusive == nonExclusive || foreground == background");
+    REFUSE_IF((flags & ~known) != 0, DIERR_INVALIDPARAM, UnknownCooperativeFlags, flags);
+    REFUSE_IF(exclusive == nonExclusive, DIERR_INVALIDPARAM, NotExclusiveXorNonExclusive, flags);
+    REFUSE_IF(foreground == background, DIERR_INVALIDPARAM, NotForegroundXorBackground, flags);
     // Foreground and exclusive use follow a window, which must exist.
     if ((foreground || exclusive) && IsWindow(window) == FALSE)
         return E_HANDLE;
     // Taking the keyboard away from every other program in the background is refused.
-    if (description.kind == DeviceKind::Keyboard && exclusive && background)
-        return Refuse(DIERR_UNSUPPORTED, __func__,
-                      "description.kind == DeviceKind::Keyboard && exclusive && background");
+    REFUSE_IF(description.kind == DeviceKind::Keyboard && exclusive && background, DIERR_UNSUPPORTED,
+              KeyboardExclusiveInBackground);
     return DI_OK;
 }
 
 HRESULT InputDevice::GetDeviceInfo(LPDIDEVICEINSTANCEA instance)
 {
-    if (instance == nullptr || instance->dwSize != sizeof(DIDEVICEINSTANCEA))
-        return Refuse(DIERR_INVALIDPARAM, __func__,
-                      "instance == nullptr || instance->dwSize != sizeof(DIDEVICEINSTANCEA)");
+    REFUSE_IF(instance == nullptr, DIERR_INVALIDPARAM, NoDeviceInstance);
+    REFUSE_IF(instance->dwSize != sizeof(DIDEVICEINSTANCEA), DIERR_INVALIDPARAM, UnknownDeviceInstanceSize,
+              instance->dwSize);
     *instance = DeviceInstanceOf(description);
     return DI_OK;
 }
@@ -144,20 +143,18 @@ HRESULT InputDevice::GetDeviceInfo(LPDIDEVICEINSTANCEA instance)
 HRESULT InputDevice::BuildActionMap(LPDIACTIONFORMATA format, LPCSTR, DWORD flags)
 {
     const DWORD modes = flags & (DIDBAM_PRESERVE | DIDBAM_INITIALIZE | DIDBAM_HWDEFAULTS);
-    if (flags != modes || (modes & (modes - 1)) != 0)
-        return Refuse(DIERR_INVALIDPARAM, __func__, "flags != modes || (modes & (modes - 1)) != 0");
-    if (FAILED(CheckActionFormat(format)))
-        return Refuse(DIERR_INVALIDPARAM, __func__, "FAILED(CheckActionFormat(format))");
+    REFUSE_IF(flags != modes, DIERR_INVALIDPARAM, UnknownBuildFlags, flags);
+    REFUSE_IF((modes & (modes - 1)) != 0, DIERR_INVALIDPARAM, SeveralBuildModes, modes);
+    if (const HRESULT checked = CheckActionFormat(format); FAILED(checked))
+        return checked;
     return MapActions(description, *format, flags).mappedCount > 0 ? DI_OK : DI_NOEFFECT;
 }
 
 HRESULT InputDevice::SetActionMap(LPDIACTIONFORMATA format, LPCSTR, DWORD flags)
 {
-    if ((flags & ~(DIDSAM_NOUSER | DIDSAM_FORCESAVE)) != 0)
-        return Refuse(DIERR_INVALIDPARAM, __func__, "(flags & ~(DIDSAM_NOUSER | DIDSAM_FORCESAVE)) != 0");
-    if (FAILED(CheckActionFormat(format)))
-        return Refuse(DIERR_INVALIDPARAM, __func__, "FAILED(CheckActionFormat(format))");
-    if (!MappingFitsDevice(description, *format))
-        return Refuse(DIERR_INVALIDPARAM, __func__, "!MappingFitsDevice(description, *format)");
+    REFUSE_IF((flags & ~(DIDSAM_NOUSER | DIDSAM_FORCESAVE)) != 0, DIERR_INVALIDPARAM, UnknownSetMapFlags, flags);
+    if (const HRESULT checked = CheckActionFormat(format); FAILED(checked))
+        return checked;
+    REFUSE_IF(!MappingFitsDevice(description, *format), DIERR_INVALIDPARAM, MappingDoesNotFitDevice);
     return DI_OK;
 }

@@ -21,6 +21,8 @@ public:
     const DeviceDescription& Description() const { return description; }
 
 private:
+    // The setting a property names, or null for one the device does not keep.
+    DWORD* Setting(REFGUID property);
     ~InputDevice() override = default;
 
     DeviceDescription description;

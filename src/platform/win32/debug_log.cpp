@@ -7,6 +7,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 bool DebugLogEnabled()
 {
@@ -61,8 +62,67 @@ void LogLineOnce(const char* format, ...)
         Write(text);
 }
 
-HRESULT Refuse(HRESULT code, const char* call, const char* reason, LogLevel level)
+namespace {
+
+thread_local const char* lastRefusal = "";
+
+// The names as written, split at the commas between arguments.
+std::vector<std::string_view> SplitNames(std::string_view names)
 {
-    LogLine(level, "%s refused (0x%08X): %s", call, static_cast<unsigned>(code), reason);
-    return code;
+    std::vector<std::string_view> split;
+    int depth = 0;
+    size_t start = 0;
+    for (size_t i = 0; i <= names.size(); ++i) {
+        const char c = i < names.size() ? names[i] : ',';
+        if (c == '(' || c == '[' || c == '{')
+            ++depth;
+        else if (c == ')' || c == ']' || c == '}')
+            --depth;
+        else if (c == ',' && depth == 0) {
+            std::string_view name = names.substr(start, i - start);
+            while (!name.empty() && name.front() == ' ')
+                name.remove_prefix(1);
+            split.push_back(name);
+            start = i + 1;
+        }
+    }
+    return split;
+}
+
+}  // namespace
+
+std::string RefusalValues(const char*)
+{
+    return {};
+}
+
+std::string JoinRefusalValues(const char* names, const std::string* values, size_t count)
+{
+    const std::vector<std::string_view> split = SplitNames(names);
+    std::string joined;
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0)
+            joined += ", ";
+        joined += i < split.size() ? split[i] : std::string_view("?");
+        joined += " = ";
+        joined += values[i];
+    }
+    return joined;
+}
+
+HRESULT Refuse(const Refusal& refusal, const std::string& values)
+{
+    lastRefusal = refusal.id;
+    if (values.empty())
+        LogLine(refusal.level, "%s refused (0x%08X, %s): %s", refusal.call, static_cast<unsigned>(refusal.code),
+                refusal.id, refusal.condition);
+    else
+        LogLine(refusal.level, "%s refused (0x%08X, %s): %s [%s]", refusal.call, static_cast<unsigned>(refusal.code),
+                refusal.id, refusal.condition, values.c_str());
+    return refusal.code;
+}
+
+std::string_view LastRefusal()
+{
+    return lastRefusal;
 }

@@ -240,10 +240,11 @@ int ShowFullScreen(SDL_Window* window, const Monitor& monitor, const SDL_Display
     }
     const int display = monitor.sdlDisplay;
     SDL_DisplayMode desktop{};
-    SDL_GetDesktopDisplayMode(display, &desktop);
+    const bool desktopKnown = SDL_GetDesktopDisplayMode(display, &desktop) == 0;
     SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
-    // Change the display's mode only where the chosen one differs from the desktop's.
-    if (mode.w == desktop.w && mode.h == desktop.h && mode.refresh_rate == desktop.refresh_rate)
+    // Change the display's mode only where the chosen one differs from the
+    // desktop's; a desktop mode SDL cannot tell is taken to differ.
+    if (desktopKnown && mode.w == desktop.w && mode.h == desktop.h && mode.refresh_rate == desktop.refresh_rate)
         return SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     return SDL_SetWindowDisplayMode(window, &mode) || SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN);
 }

@@ -18,6 +18,7 @@ constexpr D3DCOLOR kRed = 0xFFFF0000;
 
 struct CreateCase {
     const char* name;
+    const char* refusal;
     std::function<void(D3DPRESENT_PARAMETERS&, HWND&, DWORD&, D3DDEVTYPE&)> change;
     HRESULT expected;
 };
@@ -37,50 +38,56 @@ TEST_P(CreateDeviceTest, RefusesWhatItCannotHonour)
     c.change(params, focus, behaviour, type);
     IDirect3DDevice9* device = reinterpret_cast<IDirect3DDevice9*>(1);
     EXPECT_EQ(d3d->CreateDevice(0, type, focus, behaviour, &params, &device), c.expected);
+    EXPECT_EQ(LastRefusal(), c.refusal);
     EXPECT_EQ(device, nullptr);
     EXPECT_EQ(d3d->Release(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     BadArguments, CreateDeviceTest,
-    ::testing::Values(
-        CreateCase{"NoWindow",
-                   [](auto& p, HWND& focus, auto&, auto&) {
-                       p.hDeviceWindow = nullptr;
-                       focus = nullptr;
-                   },
-                   D3DERR_INVALIDCALL},
-        CreateCase{"UnknownWindow",
-                   [](auto& p, HWND& focus, auto&, auto&) {
-                       p.hDeviceWindow = nullptr;
-                       focus = reinterpret_cast<HWND>(0x1234);
-                   },
-                   D3DERR_INVALIDCALL},
-        CreateCase{"NoVertexProcessing", [](auto&, auto&, DWORD& b, auto&) { b = 0; }, D3DERR_INVALIDCALL},
-        CreateCase{"TwoVertexProcessings",
-                   [](auto&, auto&, DWORD& b, auto&) {
-                       b = D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_SOFTWARE_VERTEXPROCESSING;
-                   },
-                   D3DERR_INVALIDCALL},
-        CreateCase{"SoftwareDevice", [](auto&, auto&, auto&, D3DDEVTYPE& deviceType) { deviceType = D3DDEVTYPE_SW; },
-                   D3DERR_NOTAVAILABLE},
-        CreateCase{"Multisampled", [](auto& p, auto&, auto&, auto&) { p.MultiSampleType = D3DMULTISAMPLE_2_SAMPLES; },
-                   D3DERR_INVALIDCALL},
-        CreateCase{"WindowedIntervalTwo",
-                   [](auto& p, auto&, auto&, auto&) { p.PresentationInterval = D3DPRESENT_INTERVAL_TWO; },
-                   D3DERR_INVALIDCALL},
-        CreateCase{"UnknownDepthFormat", [](auto& p, auto&, auto&, auto&) { p.AutoDepthStencilFormat = D3DFMT_D32; },
-                   D3DERR_INVALIDCALL},
-        CreateCase{"TwoBackBuffers", [](auto& p, auto&, auto&, auto&) { p.BackBufferCount = 2; }, D3DERR_INVALIDCALL},
-        CreateCase{"FullScreenModeTheDisplayLacks",
-                   [](auto& p, auto&, auto&, auto&) {
-                       p.Windowed = FALSE;
-                       p.BackBufferWidth = 123;
-                       p.BackBufferHeight = 45;
-                   },
-                   D3DERR_INVALIDCALL},
-        CreateCase{"AbsurdBackBuffer", [](auto& p, auto&, auto&, auto&) { p.BackBufferWidth = 1u << 30; },
-                   D3DERR_INVALIDCALL}),
+    ::testing::Values(CreateCase{"NoWindow", "NoDeviceWindow",
+                                 [](auto& p, HWND& focus, auto&, auto&) {
+                                     p.hDeviceWindow = nullptr;
+                                     focus = nullptr;
+                                 },
+                                 D3DERR_INVALIDCALL},
+                      CreateCase{"UnknownWindow", "NoDeviceWindow",
+                                 [](auto& p, HWND& focus, auto&, auto&) {
+                                     p.hDeviceWindow = nullptr;
+                                     focus = reinterpret_cast<HWND>(0x1234);
+                                 },
+                                 D3DERR_INVALIDCALL},
+                      CreateCase{"NoVertexProcessing", "NotOneVertexProcessing",
+                                 [](auto&, auto&, DWORD& b, auto&) { b = 0; }, D3DERR_INVALIDCALL},
+                      CreateCase{"TwoVertexProcessings", "NotOneVertexProcessing",
+                                 [](auto&, auto&, DWORD& b, auto&) {
+                                     b = D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_SOFTWARE_VERTEXPROCESSING;
+                                 },
+                                 D3DERR_INVALIDCALL},
+                      CreateCase{"SoftwareDevice", "DeviceTypeNotOffered",
+                                 [](auto&, auto&, auto&, D3DDEVTYPE& deviceType) { deviceType = D3DDEVTYPE_SW; },
+                                 D3DERR_NOTAVAILABLE},
+                      CreateCase{"Multisampled", "Multisampled",
+                                 [](auto& p, auto&, auto&, auto&) { p.MultiSampleType = D3DMULTISAMPLE_2_SAMPLES; },
+                                 D3DERR_INVALIDCALL},
+                      CreateCase{"WindowedIntervalTwo", "WindowedIntervalUnsupported",
+                                 [](auto& p, auto&, auto&, auto&) { p.PresentationInterval = D3DPRESENT_INTERVAL_TWO; },
+                                 D3DERR_INVALIDCALL},
+                      CreateCase{"UnknownDepthFormat", "AutoDepthFormatUnknown",
+                                 [](auto& p, auto&, auto&, auto&) { p.AutoDepthStencilFormat = D3DFMT_D32; },
+                                 D3DERR_INVALIDCALL},
+                      CreateCase{"TwoBackBuffers", "SeveralBackBuffers",
+                                 [](auto& p, auto&, auto&, auto&) { p.BackBufferCount = 2; }, D3DERR_INVALIDCALL},
+                      CreateCase{"FullScreenModeTheDisplayLacks", "NoSuchFullScreenMode",
+                                 [](auto& p, auto&, auto&, auto&) {
+                                     p.Windowed = FALSE;
+                                     p.BackBufferWidth = 123;
+                                     p.BackBufferHeight = 45;
+                                 },
+                                 D3DERR_INVALIDCALL},
+                      CreateCase{"AbsurdBackBuffer", "BackBufferTooLarge",
+                                 [](auto& p, auto&, auto&, auto&) { p.BackBufferWidth = 1u << 30; },
+                                 D3DERR_INVALIDCALL}),
     [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(WindowedDeviceTest, ZeroSizeTakesTheWindowsAndFormatTheDesktops)
@@ -209,6 +216,7 @@ TEST_F(DeviceTest, FullMipChainHasEveryLevel)
     EXPECT_EQ(desc.Height, 1u);
     EXPECT_EQ(desc.Pool, D3DPOOL_MANAGED);
     EXPECT_EQ(texture->GetLevelDesc(9, &desc), D3DERR_INVALIDCALL);
+    EXPECT_EQ(LastRefusal(), "LevelOutOfRange");
     D3DLOCKED_RECT locked{};
     ASSERT_EQ(texture->LockRect(3, &locked, nullptr, 0), D3D_OK);
     EXPECT_EQ(locked.Pitch, 32 * 4);
@@ -218,6 +226,7 @@ TEST_F(DeviceTest, FullMipChainHasEveryLevel)
 
 struct LockCase {
     const char* name;
+    const char* refusal;
     std::function<HRESULT(IDirect3DDevice9*)> call;
 };
 
@@ -230,7 +239,9 @@ TEST_P(BadCallTest, IsAnInvalidCallThatSaysWhyWhenAsked)
     EXPECT_EQ(GetParam().call(device), D3DERR_INVALIDCALL);
     const std::string written = testing::internal::GetCapturedStderr();
     unsetenv("QUIB_DEBUG");
-    EXPECT_NE(written.find(" refused (0x8876086C): "), std::string::npos) << written;
+    EXPECT_EQ(LastRefusal(), GetParam().refusal);
+    EXPECT_NE(written.find(std::string(" refused (0x8876086C, ") + GetParam().refusal + "): "), std::string::npos)
+        << written;
 }
 
 HRESULT WithManagedTexture(IDirect3DDevice9* device, const std::function<HRESULT(IDirect3DTexture9*)>& call)
@@ -249,14 +260,14 @@ struct Vertex {
 INSTANTIATE_TEST_SUITE_P(
     Calls, BadCallTest,
     ::testing::Values(
-        LockCase{"LockPastTheLastLevel",
+        LockCase{"LockPastTheLastLevel", "LevelOutOfRange",
                  [](IDirect3DDevice9* d) {
                      return WithManagedTexture(d, [](IDirect3DTexture9* texture) {
                          D3DLOCKED_RECT r;
                          return texture->LockRect(1, &r, nullptr, 0);
                      });
                  }},
-        LockCase{"LockTwice",
+        LockCase{"LockTwice", "AlreadyLocked",
                  [](IDirect3DDevice9* d) {
                      return WithManagedTexture(d, [](IDirect3DTexture9* texture) {
                          D3DLOCKED_RECT r;
@@ -266,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
                          return hr;
                      });
                  }},
-        LockCase{"LockOutsideTheLevel",
+        LockCase{"LockOutsideTheLevel", "LockRectOutside",
                  [](IDirect3DDevice9* d) {
                      return WithManagedTexture(d, [](IDirect3DTexture9* texture) {
                          D3DLOCKED_RECT r;
@@ -274,11 +285,11 @@ INSTANTIATE_TEST_SUITE_P(
                          return texture->LockRect(0, &r, &outside, 0);
                      });
                  }},
-        LockCase{"UnlockUnlocked",
+        LockCase{"UnlockUnlocked", "NotLocked",
                  [](IDirect3DDevice9* d) {
                      return WithManagedTexture(d, [](IDirect3DTexture9* texture) { return texture->UnlockRect(0); });
                  }},
-        LockCase{"LockRenderTarget",
+        LockCase{"LockRenderTarget", "TextureNotLockable",
                  [](IDirect3DDevice9* d) {
                      IDirect3DTexture9* texture = nullptr;
                      d->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &texture,
@@ -288,23 +299,23 @@ INSTANTIATE_TEST_SUITE_P(
                      texture->Release();
                      return hr;
                  }},
-        LockCase{"TextureInUnsupportedFormat",
+        LockCase{"TextureInUnsupportedFormat", "TextureFormatUnsupported",
                  [](IDirect3DDevice9* d) {
                      IDirect3DTexture9* texture = nullptr;
                      return d->CreateTexture(16, 16, 1, 0, D3DFMT_R5G6B5, D3DPOOL_MANAGED, &texture, nullptr);
                  }},
-        LockCase{"TooManyLevels",
+        LockCase{"TooManyLevels", "MoreLevelsThanChain",
                  [](IDirect3DDevice9* d) {
                      IDirect3DTexture9* texture = nullptr;
                      return d->CreateTexture(16, 16, 6, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr);
                  }},
-        LockCase{"ManagedRenderTargetCube",
+        LockCase{"ManagedRenderTargetCube", "TargetNotInDefaultPool",
                  [](IDirect3DDevice9* d) {
                      IDirect3DCubeTexture9* texture = nullptr;
                      return d->CreateCubeTexture(16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED,
                                                  &texture, nullptr);
                  }},
-        LockCase{"RenderTargetThatCannotBeRenderedTo",
+        LockCase{"RenderTargetThatCannotBeRenderedTo", "SurfaceNotRenderTarget",
                  [](IDirect3DDevice9* d) {
                      IDirect3DTexture9* texture = nullptr;
                      d->CreateTexture(16, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr);
@@ -315,7 +326,7 @@ INSTANTIATE_TEST_SUITE_P(
                      texture->Release();
                      return hr;
                  }},
-        LockCase{"IndexPastTheVertices",
+        LockCase{"IndexPastTheVertices", "IndexOutsideVertices",
                  [](IDirect3DDevice9* d) {
                      const Vertex v[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
                      const uint16_t indices[3] = {0, 1, 3};
@@ -323,19 +334,19 @@ INSTANTIATE_TEST_SUITE_P(
                      return d->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 3, 1, indices, D3DFMT_INDEX16, v,
                                                       sizeof(Vertex));
                  }},
-        LockCase{"StrideShorterThanTheFormat",
+        LockCase{"StrideShorterThanTheFormat", "StrideTooSmall",
                  [](IDirect3DDevice9* d) {
                      const Vertex v[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
                      d->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL);
                      return d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof(Vertex));
                  }},
-        LockCase{"NoVertexFormat",
+        LockCase{"NoVertexFormat", "VertexFormatUnsupported",
                  [](IDirect3DDevice9* d) {
                      const Vertex v[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
                      d->SetFVF(0);
                      return d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof(Vertex));
                  }},
-        LockCase{"DrawPastTheVertexBuffer",
+        LockCase{"DrawPastTheVertexBuffer", "DrawPastBuffer",
                  [](IDirect3DDevice9* d) {
                      IDirect3DVertexBuffer9* b = nullptr;
                      d->CreateVertexBuffer(3 * sizeof(Vertex), D3DUSAGE_DYNAMIC, 0, D3DPOOL_DEFAULT, &b, nullptr);
@@ -345,47 +356,47 @@ INSTANTIATE_TEST_SUITE_P(
                      b->Release();
                      return hr;
                  }},
-        LockCase{"UnsupportedTextureOperation",
+        LockCase{"UnsupportedTextureOperation", "StateOutsideFixedFunction",
                  [](IDirect3DDevice9* d) {
                      const Vertex v[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
                      d->SetFVF(D3DFVF_XYZ);
                      d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_DOTPRODUCT3);
                      return d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof(Vertex));
                  }},
-        LockCase{"VertexShader",
+        LockCase{"VertexShader", "ShadersNotEmulated",
                  [](IDirect3DDevice9* d) { return d->SetVertexShader(reinterpret_cast<IDirect3DVertexShader9*>(8)); }},
-        LockCase{"ClearDepthWithoutDepthSurface",
+        LockCase{"ClearDepthWithoutDepthSurface", "NoDepthStencil",
                  [](IDirect3DDevice9* d) {
                      d->SetDepthStencilSurface(nullptr);
                      return d->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
                  }},
-        LockCase{"ClearStencilOfSixteenBitDepth",
+        LockCase{"ClearStencilOfSixteenBitDepth", "NoStencil",
                  [](IDirect3DDevice9* d) { return d->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, 0); }},
-        LockCase{"ViewportOutsideTheTarget",
+        LockCase{"ViewportOutsideTheTarget", "ViewportOutsideTarget",
                  [](IDirect3DDevice9* d) {
                      const D3DVIEWPORT9 v{100, 0, 64, 64, 0.0f, 1.0f};
                      return d->SetViewport(&v);
                  }},
-        LockCase{"SceneInsideAScene",
+        LockCase{"SceneInsideAScene", "SceneAlreadyBegun",
                  [](IDirect3DDevice9* d) {
                      d->BeginScene();
                      const HRESULT hr = d->BeginScene();
                      d->EndScene();
                      return hr;
                  }},
-        LockCase{"PresentInsideAScene",
+        LockCase{"PresentInsideAScene", "PresentInScene",
                  [](IDirect3DDevice9* d) {
                      d->BeginScene();
                      const HRESULT hr = d->Present(nullptr, nullptr, nullptr, nullptr);
                      d->EndScene();
                      return hr;
                  }},
-        LockCase{"PresentWithRectangles",
+        LockCase{"PresentWithRectangles", "PresentRectNotEmulated",
                  [](IDirect3DDevice9* d) {
                      const RECT r{0, 0, 8, 8};
                      return d->Present(&r, nullptr, nullptr, nullptr);
                  }},
-        LockCase{"WorldMatrixForBlending",
+        LockCase{"WorldMatrixForBlending", "TransformNotKept",
                  [](IDirect3DDevice9* d) {
                      D3DMATRIX m{};
                      return d->SetTransform(D3DTS_WORLDMATRIX(1), &m);
@@ -393,6 +404,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 // ---- Reset and loss ---------------------------------------------------------------------------
+
+TEST_F(DeviceTest, ReleasingADeviceSurfaceOnceTooOftenIsReported)
+{
+    IDirect3DSurface9* backBuffer = nullptr;
+    ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
+    backBuffer->Release();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(backBuffer->Release(), 0u);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("released more often than it was taken"), std::string::npos);
+}
 
 TEST_F(DeviceTest, ResetRefusedWhileDefaultPoolObjectsLive)
 {
@@ -408,14 +429,17 @@ TEST_F(DeviceTest, ResetRefusedWhileDefaultPoolObjectsLive)
     EXPECT_EQ(device->Reset(&params), D3DERR_INVALIDCALL);
     // Said without QUIB_DEBUG: a refused reset leaves the program without a device.
     EXPECT_NE(testing::internal::GetCapturedStderr().find("quib: Reset refused"), std::string::npos);
+    EXPECT_EQ(LastRefusal(), "DefaultPoolObjectsAlive");
     EXPECT_EQ(device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
     EXPECT_EQ(buffer->Release(), 0u);
     EXPECT_EQ(device->Reset(&params), D3DERR_INVALIDCALL);
+    EXPECT_EQ(LastRefusal(), "DefaultPoolObjectsAlive");
     EXPECT_EQ(block->Release(), 0u);
 
     IDirect3DSurface9* backBuffer = nullptr;
     device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
     EXPECT_EQ(device->Reset(&params), D3DERR_INVALIDCALL);
+    EXPECT_EQ(LastRefusal(), "OwnSurfacesHeld");
     backBuffer->Release();
 
     EXPECT_EQ(device->Reset(&params), D3D_OK);

@@ -52,6 +52,7 @@ TEST_F(ObjectTest, AdaptersAreTheDisplaysWithTheirModes)
     EXPECT_TRUE(desktopListed);
     D3DDISPLAYMODE mode{};
     EXPECT_EQ(d3d->EnumAdapterModes(0, D3DFMT_X8R8G8B8, count, &mode), D3DERR_INVALIDCALL);
+    EXPECT_EQ(LastRefusal(), "NoSuchMode");
     EXPECT_EQ(d3d->GetAdapterModeCount(0, D3DFMT_R5G6B5), 0u);
 
     D3DADAPTER_IDENTIFIER9 identifier{};
@@ -65,12 +66,12 @@ TEST_F(ObjectTest, UnknownAdapterIsAnInvalidCall)
     D3DDISPLAYMODE mode{};
     D3DCAPS9 caps{};
     D3DADAPTER_IDENTIFIER9 identifier{};
-    EXPECT_EQ(d3d->GetAdapterDisplayMode(missing, &mode), D3DERR_INVALIDCALL);
-    EXPECT_EQ(d3d->GetDeviceCaps(missing, D3DDEVTYPE_HAL, &caps), D3DERR_INVALIDCALL);
-    EXPECT_EQ(d3d->GetAdapterIdentifier(missing, 0, &identifier), D3DERR_INVALIDCALL);
+    const auto refusedFor = [](HRESULT hr) { return hr == D3DERR_INVALIDCALL && LastRefusal() == "NoSuchAdapter"; };
+    EXPECT_TRUE(refusedFor(d3d->GetAdapterDisplayMode(missing, &mode)));
+    EXPECT_TRUE(refusedFor(d3d->GetDeviceCaps(missing, D3DDEVTYPE_HAL, &caps)));
+    EXPECT_TRUE(refusedFor(d3d->GetAdapterIdentifier(missing, 0, &identifier)));
     EXPECT_EQ(d3d->GetAdapterModeCount(missing, D3DFMT_X8R8G8B8), 0u);
-    EXPECT_EQ(d3d->CheckDeviceType(missing, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, TRUE),
-              D3DERR_INVALIDCALL);
+    EXPECT_TRUE(refusedFor(d3d->CheckDeviceType(missing, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, TRUE)));
 }
 
 TEST_F(ObjectTest, HardwareCapsReportWhatTheLayerDoes)

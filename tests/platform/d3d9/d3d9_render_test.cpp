@@ -285,81 +285,83 @@ TEST_F(RenderTest, PreTransformedQuadCoversExactlyItsPixels)
         EXPECT_COLOUR(Pixel(p.x, p.y), p.expected) << "at " << p.x << ", " << p.y;
 }
 
-// Levels written through locks are what a mip filter reads: a 64 x 64 pixel
-// quad showing the 4 x 4 texture 64 times across samples the 1 x 1 level, 32
-// times across the 2 x 2 one. Each level has its own colour, the last written
-// after a first draw without mips.
-TEST_F(RenderTest, AMipFilterReadsTheLevelsWrittenThroughLocks)
-{
-    IDirect3DTexture9* texture = nullptr;
-    ASSERT_EQ(device->CreateTexture(4, 4, 3, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
-    const D3DCOLOR colours[3] = {kRed, kGreen, kBlue};
-    const auto fill = [&](UINT level) {
+// A 4 x 4 texture of three levels, each its own colour, sampled by stage 0
+// with a point filter; drawn on a 64 x 64 pixel quad.
+class MipLevelTest : public RenderTest {
+protected:
+    static constexpr D3DCOLOR kLevelColours[3] = {kRed, kGreen, kBlue};
+
+    void SetUp() override
+    {
+        RenderTest::SetUp();
+        ASSERT_EQ(device->CreateTexture(4, 4, 3, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+        device->SetTexture(0, texture);
+        device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+        device->SetFVF(kRhwFvf);
+    }
+
+    void TearDown() override
+    {
+        if (texture) {
+            device->SetTexture(0, nullptr);
+            EXPECT_EQ(texture->Release(), 0u);
+        }
+        RenderTest::TearDown();
+    }
+
+    // Writes the level's colour through a lock.
+    void FillLevel(UINT level)
+    {
         D3DLOCKED_RECT locked{};
         ASSERT_EQ(texture->LockRect(level, &locked, nullptr, 0), D3D_OK);
         const UINT side = 4u >> level;
         for (UINT y = 0; y < side; ++y)
             for (UINT x = 0; x < side; ++x)
-                static_cast<D3DCOLOR*>(locked.pBits)[y * (locked.Pitch / 4) + x] = colours[level];
+                static_cast<D3DCOLOR*>(locked.pBits)[y * (locked.Pitch / 4) + x] = kLevelColours[level];
         texture->UnlockRect(level);
-    };
-    const auto drawRepeated = [&](float times) {
+    }
+
+    // The quad showing the texture `times` times across.
+    void DrawRepeated(float times)
+    {
         const RhwVertex quad[4] = {{-0.5f, -0.5f, 0.5f, 1, kWhite, 0, 0},
                                    {63.5f, -0.5f, 0.5f, 1, kWhite, times, 0},
                                    {-0.5f, 63.5f, 0.5f, 1, kWhite, 0, times},
                                    {63.5f, 63.5f, 0.5f, 1, kWhite, times, times}};
         ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(RhwVertex)), D3D_OK);
-    };
-    fill(0);
-    fill(1);
-    device->SetTexture(0, texture);
-    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-    device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
-    device->SetFVF(kRhwFvf);
-    drawRepeated(64);
+    }
+
+    IDirect3DTexture9* texture = nullptr;
+};
+
+// Levels written through locks are what a mip filter reads: 64 times across
+// samples the 1 x 1 level, 32 times across the 2 x 2 one. The last level is
+// written after a first draw without mips.
+TEST_F(MipLevelTest, AMipFilterReadsTheLevelsWrittenThroughLocks)
+{
+    FillLevel(0);
+    FillLevel(1);
+    DrawRepeated(64);
     EXPECT_COLOUR(Pixel(32, 32), kRed);
 
-    fill(2);
+    FillLevel(2);
     device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_POINT);
-    drawRepeated(64);
+    DrawRepeated(64);
     EXPECT_COLOUR(Pixel(32, 32), kBlue);
-    drawRepeated(32);
+    DrawRepeated(32);
     EXPECT_COLOUR(Pixel(32, 32), kGreen);
-    device->SetTexture(0, nullptr);
-    EXPECT_EQ(texture->Release(), 0u);
 }
 
 // D3DSAMP_MAXMIPLEVEL names the largest level sampled, with a mip filter or
 // without one, as Direct3D 9 samples: by default level 0; without a mip
 // filter exactly the level named, magnified or not; past the last level the
 // last; with a mip filter the levels from the named one down.
-TEST_F(RenderTest, MaxMipLevelNamesTheLargestLevelSampled)
+TEST_F(MipLevelTest, MaxMipLevelNamesTheLargestLevelSampled)
 {
-    IDirect3DTexture9* texture = nullptr;
-    ASSERT_EQ(device->CreateTexture(4, 4, 3, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
-    const D3DCOLOR colours[3] = {kRed, kGreen, kBlue};
-    for (UINT level = 0; level < 3; ++level) {
-        D3DLOCKED_RECT locked{};
-        ASSERT_EQ(texture->LockRect(level, &locked, nullptr, 0), D3D_OK);
-        const UINT side = 4u >> level;
-        for (UINT y = 0; y < side; ++y)
-            for (UINT x = 0; x < side; ++x)
-                static_cast<D3DCOLOR*>(locked.pBits)[y * (locked.Pitch / 4) + x] = colours[level];
-        texture->UnlockRect(level);
-    }
-    device->SetTexture(0, texture);
-    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-    device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
-    device->SetFVF(kRhwFvf);
-    // A 64 x 64 pixel quad showing the texture `times` times across.
-    const auto drawRepeated = [&](float times) {
-        const RhwVertex quad[4] = {{-0.5f, -0.5f, 0.5f, 1, kWhite, 0, 0},
-                                   {63.5f, -0.5f, 0.5f, 1, kWhite, times, 0},
-                                   {-0.5f, 63.5f, 0.5f, 1, kWhite, 0, times},
-                                   {63.5f, 63.5f, 0.5f, 1, kWhite, times, times}};
-        ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(RhwVertex)), D3D_OK);
-    };
-    drawRepeated(64);
+    for (UINT level = 0; level < 3; ++level)
+        FillLevel(level);
+    DrawRepeated(64);
     EXPECT_COLOUR(Pixel(32, 32), kRed) << "the default state";
 
     struct Case {
@@ -377,11 +379,9 @@ TEST_F(RenderTest, MaxMipLevelNamesTheLargestLevelSampled)
                                         << c.times << " times across");
         device->SetSamplerState(0, D3DSAMP_MIPFILTER, c.mipFilter);
         device->SetSamplerState(0, D3DSAMP_MAXMIPLEVEL, c.maxMipLevel);
-        drawRepeated(c.times);
+        DrawRepeated(c.times);
         EXPECT_COLOUR(Pixel(32, 32), c.expected);
     }
-    device->SetTexture(0, nullptr);
-    EXPECT_EQ(texture->Release(), 0u);
 }
 
 TEST_F(RenderTest, GlyphTexelsLandOnPixelsWithAlphaTestAndBlending)

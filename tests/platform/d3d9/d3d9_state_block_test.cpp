@@ -20,6 +20,7 @@ TEST_F(DeviceTest, RecordedBlockRestoresOnlyItsStates)
     view._11 = view._22 = view._33 = view._44 = 2.0f;
     device->SetTransform(D3DTS_VIEW, &view);
     EXPECT_EQ(device->BeginStateBlock(), D3DERR_INVALIDCALL);
+    EXPECT_EQ(LastRefusal(), "StateBlockWhileRecording");
     IDirect3DStateBlock9* block = nullptr;
     ASSERT_EQ(device->EndStateBlock(&block), D3D_OK);
 
@@ -124,6 +125,7 @@ TEST_F(DeviceTest, CreatedBlockHoldsEverything)
     EXPECT_EQ(RenderState(device, D3DRS_LIGHTING), static_cast<DWORD>(TRUE));
     EXPECT_EQ(block->Release(), 0u);
     EXPECT_EQ(device->CreateStateBlock(D3DSBT_PIXELSTATE, &block), D3DERR_INVALIDCALL);
+    EXPECT_EQ(LastRefusal(), "StateBlockTypeUnsupported");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "device_test.h"
+#include "platform/win32/debug_log.h"
 
 inline constexpr UINT kSize = 128;
 

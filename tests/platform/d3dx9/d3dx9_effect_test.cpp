@@ -63,6 +63,7 @@ TEST_F(Effect, PassSetsTheMatricesAndEndGivesTheOldOnesBack)
     ASSERT_EQ(effect->Begin(&passes, 0), D3D_OK);
     ASSERT_EQ(passes, 1u);
     EXPECT_EQ(effect->Pass(1), D3DERR_INVALIDCALL);
+    EXPECT_EQ(LastRefusal(), "PassOutOfRange");
     ASSERT_EQ(effect->Pass(0), D3D_OK);
     EXPECT_THAT(TransformOf(device, D3DTS_WORLD), SameMatrix(world));
     EXPECT_THAT(TransformOf(device, D3DTS_VIEW), SameMatrix(view));
@@ -76,6 +77,7 @@ TEST_F(Effect, PassSetsTheMatricesAndEndGivesTheOldOnesBack)
     ASSERT_EQ(effect->End(), D3D_OK);
     EXPECT_THAT(TransformOf(device, D3DTS_VIEW), SameMatrix(oldView));
     EXPECT_EQ(effect->End(), D3DERR_INVALIDCALL);
+    EXPECT_EQ(LastRefusal(), "EffectNotBegun");
 }
 
 TEST_F(Effect, DoNotSaveStateLeavesThePassStatesInPlace)
@@ -100,21 +102,28 @@ TEST_F(Effect, AnswersForItsParametersAndTechniques)
     D3DXMATRIX back{};
     const struct {
         const char* what;
-        HRESULT result;
+        CallOutcome outcome;
         HRESULT expected;
+        const char* refusal;
     } cases[] = {
-        {"the sphere technique needs shaders", effect->SetTechnique("Sphere"), E_NOTIMPL},
-        {"unknown technique", effect->SetTechnique("Plane"), D3DERR_INVALIDCALL},
-        {"matrix into a texture", effect->SetMatrix("texCubeMap", &matrix), D3DERR_INVALIDCALL},
-        {"texture into a matrix", effect->SetTexture("matWorld", nullptr), D3DERR_INVALIDCALL},
-        {"unknown parameter", effect->SetMatrix("matNothing", &matrix), D3DERR_INVALIDCALL},
-        {"null handle", effect->SetMatrix(nullptr, &matrix), D3DERR_INVALIDCALL},
-        {"pass before begin", effect->Pass(0), D3DERR_INVALIDCALL},
-        {"matrix round trip", effect->SetMatrix(effect->GetParameterByName(nullptr, "matWorldView"), &matrix), D3D_OK},
-        {"matrix read back", effect->GetMatrix("matWorldView", &back), D3D_OK},
+        {"the sphere technique needs shaders", OutcomeOf(effect->SetTechnique("Sphere")), E_NOTIMPL,
+         "TechniqueNeedsShaders"},
+        {"unknown technique", OutcomeOf(effect->SetTechnique("Plane")), D3DERR_INVALIDCALL, "UnknownTechnique"},
+        {"matrix into a texture", OutcomeOf(effect->SetMatrix("texCubeMap", &matrix)), D3DERR_INVALIDCALL,
+         "ParameterNotMatrix"},
+        {"texture into a matrix", OutcomeOf(effect->SetTexture("matWorld", nullptr)), D3DERR_INVALIDCALL,
+         "ParameterNotTexture"},
+        {"unknown parameter", OutcomeOf(effect->SetMatrix("matNothing", &matrix)), D3DERR_INVALIDCALL,
+         "UnknownParameter"},
+        {"null handle", OutcomeOf(effect->SetMatrix(nullptr, &matrix)), D3DERR_INVALIDCALL, "UnknownParameter"},
+        {"pass before begin", OutcomeOf(effect->Pass(0)), D3DERR_INVALIDCALL, "EffectNotBegun"},
+        {"matrix round trip",
+         OutcomeOf(effect->SetMatrix(effect->GetParameterByName(nullptr, "matWorldView"), &matrix)), D3D_OK, ""},
+        {"matrix read back", OutcomeOf(effect->GetMatrix("matWorldView", &back)), D3D_OK, ""},
     };
     for (const auto& call : cases) {
-        EXPECT_EQ(call.result, call.expected) << call.what;
+        EXPECT_EQ(call.outcome.result, call.expected) << call.what;
+        EXPECT_EQ(call.outcome.refusal, call.refusal) << call.what;
     }
     EXPECT_THAT(back, SameMatrix(matrix));
     EXPECT_STREQ(effect->GetCurrentTechnique(), "Cube");

@@ -72,11 +72,14 @@ TEST_F(SphereMesh, DescribesItself)
     void* vertices = nullptr;
     ASSERT_EQ(mesh->LockVertexBuffer(0, &vertices), D3D_OK);
     EXPECT_EQ(mesh->LockVertexBuffer(0, &vertices), D3DERR_INVALIDCALL);
+    EXPECT_EQ(LastRefusal(), "AlreadyLocked");
     EXPECT_EQ(mesh->DrawSubset(0), D3DERR_INVALIDCALL);
+    EXPECT_EQ(LastRefusal(), "DrawnWhileVerticesLocked");
     const float* first = static_cast<const float*>(vertices);
     EXPECT_FLOAT_EQ(first[2], 0.6f);  // the top of the sphere, on +z
     ASSERT_EQ(mesh->UnlockVertexBuffer(), D3D_OK);
     EXPECT_EQ(mesh->UnlockVertexBuffer(), D3DERR_INVALIDCALL);
+    EXPECT_EQ(LastRefusal(), "NotLocked");
 
     IDirect3DDevice9* owner = nullptr;
     ASSERT_EQ(mesh->GetDevice(&owner), D3D_OK);
@@ -116,16 +119,18 @@ TEST_F(SphereMesh, CreationRefusesWhatItCannotMake)
         UINT slices;
         ID3DXBuffer** adjacency;
         HRESULT expected;
+        const char* refusal;
     } cases[] = {
-        {"no device", nullptr, 1.0f, 8, nullptr, D3DERR_INVALIDCALL},
-        {"negative radius", device, -1.0f, 8, nullptr, D3DERR_INVALIDCALL},
-        {"one slice", device, 1.0f, 1, nullptr, D3DERR_INVALIDCALL},
-        {"adjacency asked for", device, 1.0f, 8, &adjacency, E_NOTIMPL},
+        {"no device", nullptr, 1.0f, 8, nullptr, D3DERR_INVALIDCALL, "NoDevice"},
+        {"negative radius", device, -1.0f, 8, nullptr, D3DERR_INVALIDCALL, "SphereCannotBeBuilt"},
+        {"one slice", device, 1.0f, 1, nullptr, D3DERR_INVALIDCALL, "SphereCannotBeBuilt"},
+        {"adjacency asked for", device, 1.0f, 8, &adjacency, E_NOTIMPL, "AdjacencyNotEmulated"},
     };
     for (const auto& bad : cases) {
         ID3DXMesh* created = reinterpret_cast<ID3DXMesh*>(0x1);
         EXPECT_EQ(D3DXCreateSphere(bad.device, bad.radius, bad.slices, 8, &created, bad.adjacency), bad.expected)
             << bad.what;
+        EXPECT_EQ(LastRefusal(), bad.refusal) << bad.what;
         EXPECT_EQ(created, nullptr) << bad.what;
     }
     EXPECT_EQ(adjacency, nullptr);

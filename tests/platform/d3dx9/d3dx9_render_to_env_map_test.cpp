@@ -123,6 +123,7 @@ TEST_F(EnvironmentMap, EndGivesTheDeviceBackItsTargetDepthAndViewport)
 
     ASSERT_EQ(renderer->BeginCube(cube), D3D_OK);
     EXPECT_EQ(renderer->BeginCube(cube), D3DERR_INVALIDCALL);
+    EXPECT_EQ(LastRefusal(), "CubeAlreadyBegun");
     ASSERT_EQ(renderer->Face(D3DCUBEMAP_FACE_NEGATIVE_Y, 0), D3D_OK);
     D3DVIEWPORT9 viewport{};
     device->GetViewport(&viewport);
@@ -150,7 +151,9 @@ TEST_F(EnvironmentMap, EndGivesTheDeviceBackItsTargetDepthAndViewport)
         surface->Release();
     }
     EXPECT_EQ(renderer->Face(D3DCUBEMAP_FACE_POSITIVE_X, 0), D3DERR_INVALIDCALL);
+    EXPECT_EQ(LastRefusal(), "CubeNotBegun");
     EXPECT_EQ(renderer->End(0), D3DERR_INVALIDCALL);
+    EXPECT_EQ(LastRefusal(), "CubeNotBegun");
     // The device's own scene can begin again: the renderer closed the one it opened.
     EXPECT_EQ(device->BeginScene(), D3D_OK);
     EXPECT_EQ(device->EndScene(), D3D_OK);
@@ -201,13 +204,17 @@ TEST_F(EnvironmentMap, RefusesWhatItCannotRenderInto)
     ASSERT_EQ(D3DXCreateCubeTexture(device, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &small),
               D3D_OK);
     EXPECT_EQ(renderer->BeginCube(small), D3DERR_INVALIDCALL);
+    EXPECT_EQ(LastRefusal(), "CubeSizeDiffers");
     EXPECT_EQ(renderer->BeginCube(nullptr), D3DERR_INVALIDCALL);
+    EXPECT_EQ(LastRefusal(), "NoCubeTexture");
     small->Release();
 
     ID3DXRenderToEnvMap* other = reinterpret_cast<ID3DXRenderToEnvMap*>(0x1);
     EXPECT_EQ(D3DXCreateRenderToEnvMap(device, 256, 2, D3DFMT_X8R8G8B8, TRUE, D3DFMT_D16, &other), E_NOTIMPL);
+    EXPECT_EQ(LastRefusal(), "CubeMipLevelsNotEmulated");
     EXPECT_EQ(other, nullptr);
     EXPECT_EQ(D3DXCreateRenderToEnvMap(nullptr, 256, 1, D3DFMT_X8R8G8B8, TRUE, D3DFMT_D16, &other), D3DERR_INVALIDCALL);
+    EXPECT_EQ(LastRefusal(), "NoDevice");
 }
 
 ID3DXEffect* CreateCubeEffect(IDirect3DDevice9* device)

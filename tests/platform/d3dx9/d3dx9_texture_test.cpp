@@ -265,18 +265,23 @@ TEST_F(TextureFromFile, FailsWithoutATextureForBadFilesAndArguments)
         const char* name;
         IDirect3DDevice9* device;
         const char* path;
+        const char* refusal;  // null: the picture's own failure, which is no refusal
     } cases[] = {
-        {"missing file", device, missing.c_str()},
-        {"not a JPEG", device, garbage.c_str()},
-        {"no path", device, nullptr},
-        {"no device", nullptr, missing.c_str()},
+        {"missing file", device, missing.c_str(), nullptr},
+        {"not a JPEG", device, garbage.c_str(), nullptr},
+        {"no path", device, nullptr, "NoPath"},
+        {"no device", nullptr, missing.c_str(), "NoDevice"},
     };
     for (const auto& bad : cases) {
         IDirect3DTexture9* texture = reinterpret_cast<IDirect3DTexture9*>(0x1);
         EXPECT_LT(D3DXCreateTextureFromFileA(bad.device, bad.path, &texture), 0) << bad.name;
+        if (bad.refusal) {
+            EXPECT_EQ(LastRefusal(), bad.refusal) << bad.name;
+        }
         EXPECT_EQ(texture, nullptr) << bad.name;
     }
     EXPECT_EQ(D3DXCreateTextureFromFileA(device, missing.c_str(), nullptr), D3DERR_INVALIDCALL);
+    EXPECT_EQ(LastRefusal(), "NoTextureOut");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/dinput8/dinput.h"
+#include "platform/win32/debug_log.h"
 #include "render/saver_app.h"
 #include "test_display.h"
 
@@ -201,34 +202,46 @@ TEST_F(DirectInputTest, RejectsMalformedFormatsAndFlags)
         const char* what;
         void (*spoil)(DIACTIONFORMATA&);
         HRESULT expected;
+        const char* refusal;
     };
     const Case cases[] = {
-        {"32-bit Windows record sizes", [](DIACTIONFORMATA& f) { f.dwSize = 328, f.dwActionSize = 40; }, DI_OK},
-        {"unknown record size", [](DIACTIONFORMATA& f) { f.dwSize = 100; }, DIERR_INVALIDPARAM},
-        {"unknown action size", [](DIACTIONFORMATA& f) { f.dwActionSize = 12; }, DIERR_INVALIDPARAM},
-        {"no actions", [](DIACTIONFORMATA& f) { f.rgoAction = nullptr; }, DIERR_INVALIDPARAM},
-        {"data size not one DWORD per action", [](DIACTIONFORMATA& f) { f.dwDataSize = 4; }, DIERR_INVALIDPARAM},
+        {"32-bit Windows record sizes", [](DIACTIONFORMATA& f) { f.dwSize = 328, f.dwActionSize = 40; }, DI_OK, ""},
+        {"unknown record size", [](DIACTIONFORMATA& f) { f.dwSize = 100; }, DIERR_INVALIDPARAM,
+         "UnknownActionFormatSize"},
+        {"unknown action size", [](DIACTIONFORMATA& f) { f.dwActionSize = 12; }, DIERR_INVALIDPARAM,
+         "UnknownActionSize"},
+        {"no actions", [](DIACTIONFORMATA& f) { f.rgoAction = nullptr; }, DIERR_INVALIDPARAM, "NoActionArray"},
+        {"data size not one DWORD per action", [](DIACTIONFORMATA& f) { f.dwDataSize = 4; }, DIERR_INVALIDPARAM,
+         "ActionDataSizeWrong"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SceneActionFormat local;
         c.spoil(local.format);
         EXPECT_EQ(keyboard->BuildActionMap(&local.format, nullptr, 0), c.expected);
+        if (c.expected != DI_OK) {
+            EXPECT_EQ(LastRefusal(), c.refusal);
+        }
         int calls = 0;
         EXPECT_EQ(input->EnumDevicesBySemantics(nullptr, &local.format, StopAtFirst, &calls, 0) == DI_OK,
                   c.expected == DI_OK);
     }
     EXPECT_EQ(keyboard->BuildActionMap(nullptr, nullptr, 0), DIERR_INVALIDPARAM);
+    EXPECT_EQ(LastRefusal(), "NoActionFormat");
     EXPECT_EQ(keyboard->BuildActionMap(&scene.format, nullptr, DIDBAM_PRESERVE | DIDBAM_INITIALIZE),
               DIERR_INVALIDPARAM);
+    EXPECT_EQ(LastRefusal(), "SeveralBuildModes");
     EXPECT_EQ(input->EnumDevicesBySemantics(nullptr, &scene.format, nullptr, nullptr, 0), DIERR_INVALIDPARAM);
+    EXPECT_EQ(LastRefusal(), "NoDeviceCallback");
     EXPECT_EQ(input->EnumDevicesBySemantics(nullptr, &scene.format, StopAtFirst, nullptr, 0x80000000u),
               DIERR_INVALIDPARAM);
+    EXPECT_EQ(LastRefusal(), "UnknownEnumerationFlags");
 
     // A map that names a key the keyboard does not have is refused.
     ASSERT_EQ(keyboard->BuildActionMap(&scene.format, nullptr, 0), DI_OK);
     scene.actions[2].dwObjID = DIDFT_PSHBUTTON | DIDFT_MAKEINSTANCE(0xF0);
     EXPECT_EQ(keyboard->SetActionMap(&scene.format, nullptr, 0), DIERR_INVALIDPARAM);
+    EXPECT_EQ(LastRefusal(), "MappingDoesNotFitDevice");
 }
 
 TEST_F(DirectInputTest, CooperativeLevelsAndProperties)
@@ -241,27 +254,35 @@ TEST_F(DirectInputTest, CooperativeLevelsAndProperties)
         HWND window;
         DWORD flags;
         HRESULT expected;
+        const char* refusal;  // null: no refusal (a missing window is E_HANDLE)
     };
     const Case levels[] = {
-        {SomeWindow(), DISCL_NONEXCLUSIVE | DISCL_FOREGROUND, DI_OK},
-        {nullptr, DISCL_NONEXCLUSIVE | DISCL_BACKGROUND, DI_OK},
-        {nullptr, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND, static_cast<HRESULT>(0x80070006u)},
+        {SomeWindow(), DISCL_NONEXCLUSIVE | DISCL_FOREGROUND, DI_OK, nullptr},
+        {nullptr, DISCL_NONEXCLUSIVE | DISCL_BACKGROUND, DI_OK, nullptr},
+        {nullptr, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND, static_cast<HRESULT>(0x80070006u), nullptr},
         {reinterpret_cast<HWND>(xWindow + 1000), DISCL_NONEXCLUSIVE | DISCL_FOREGROUND,
-         static_cast<HRESULT>(0x80070006u)},
-        {SomeWindow(), DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE | DISCL_FOREGROUND, DIERR_INVALIDPARAM},
-        {SomeWindow(), DISCL_NONEXCLUSIVE, DIERR_INVALIDPARAM},
-        {SomeWindow(), DISCL_EXCLUSIVE | DISCL_BACKGROUND, DIERR_UNSUPPORTED},
+         static_cast<HRESULT>(0x80070006u), nullptr},
+        {SomeWindow(), DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE | DISCL_FOREGROUND, DIERR_INVALIDPARAM,
+         "NotExclusiveXorNonExclusive"},
+        {SomeWindow(), DISCL_NONEXCLUSIVE, DIERR_INVALIDPARAM, "NotForegroundXorBackground"},
+        {SomeWindow(), DISCL_EXCLUSIVE | DISCL_BACKGROUND, DIERR_UNSUPPORTED, "KeyboardExclusiveInBackground"},
     };
     for (const Case& c : levels) {
         EXPECT_EQ(keyboard->SetCooperativeLevel(c.window, c.flags), c.expected) << c.flags;
+        if (c.refusal) {
+            EXPECT_EQ(LastRefusal(), c.refusal) << c.flags;
+        }
     }
 
     DIPROPDWORD tooWide{{sizeof(DIPROPDWORD), sizeof(DIPROPHEADER), 0, DIPH_DEVICE}, 10001};
     EXPECT_EQ(mouse->SetProperty(DIPROP_DEADZONE, &tooWide.diph), DIERR_INVALIDPARAM);
+    EXPECT_EQ(LastRefusal(), "PropertyValueOutOfRange");
     DIPROPDWORD byObject{{sizeof(DIPROPDWORD), sizeof(DIPROPHEADER), 4, DIPH_BYOFFSET}, 500};
     EXPECT_EQ(mouse->SetProperty(DIPROP_DEADZONE, &byObject.diph), DIERR_UNSUPPORTED);
+    EXPECT_EQ(LastRefusal(), "PropertyNotOfDevice");
     DIPROPDWORD shortHeader{{sizeof(DIPROPHEADER), sizeof(DIPROPHEADER), 0, DIPH_DEVICE}, 500};
     EXPECT_EQ(mouse->SetProperty(DIPROP_DEADZONE, &shortHeader.diph), DIERR_INVALIDPARAM);
+    EXPECT_EQ(LastRefusal(), "PropertyNotOneDword");
     DIPROPDWORD half{{sizeof(DIPROPDWORD), sizeof(DIPROPHEADER), 0, DIPH_DEVICE}, 5000};
     EXPECT_EQ(mouse->SetProperty(DIPROP_DEADZONE, &half.diph), DI_OK);
     // The keyboard has no axis for a dead zone to act on.
@@ -276,20 +297,25 @@ TEST(DirectInputCreate, RefusesWhatItCannotProvide)
         const GUID* iid;
         void* outer;
         HRESULT expected;
+        const char* refusal;
     };
     int outer = 0;
     const Case cases[] = {
-        {"older version", 0x0700, &IID_IDirectInput8A, nullptr, DIERR_OLDDIRECTINPUTVERSION},
-        {"newer version", 0x0900, &IID_IDirectInput8A, nullptr, DIERR_BETADIRECTINPUTVERSION},
-        {"device interface", 0x0800, &IID_IDirectInputDevice8A, nullptr, DIERR_NOINTERFACE},
-        {"aggregation", 0x0800, &IID_IDirectInput8A, &outer, DIERR_NOINTERFACE},
+        {"older version", 0x0700, &IID_IDirectInput8A, nullptr, DIERR_OLDDIRECTINPUTVERSION, "DirectInputVersionOlder"},
+        {"newer version", 0x0900, &IID_IDirectInput8A, nullptr, DIERR_BETADIRECTINPUTVERSION,
+         "DirectInputVersionNewer"},
+        {"device interface", 0x0800, &IID_IDirectInputDevice8A, nullptr, DIERR_NOINTERFACE,
+         "DirectInputInterfaceUnknown"},
+        {"aggregation", 0x0800, &IID_IDirectInput8A, &outer, DIERR_NOINTERFACE, "DirectInputAggregated"},
     };
     for (const Case& c : cases) {
         void* out = &outer;
         EXPECT_EQ(DirectInput8Create(nullptr, c.version, *c.iid, &out, c.outer), c.expected) << c.what;
+        EXPECT_EQ(LastRefusal(), c.refusal) << c.what;
         EXPECT_EQ(out, nullptr) << c.what;
     }
     EXPECT_EQ(DirectInput8Create(nullptr, 0x0800, IID_IDirectInput8A, nullptr, nullptr), DIERR_INVALIDPARAM);
+    EXPECT_EQ(LastRefusal(), "NoDirectInputOut");
 }
 
 TEST(ComInitialisation, NestsPerThread)
