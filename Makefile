@@ -62,9 +62,13 @@ uninstall: program
 deb: deps
 	dpkg-buildpackage -us -uc -b
 
+# The tests leave no shader cache in the home folder; and its writer thread,
+# still busy as a test ends, can crash LeakSanitizer's check at exit.
+TEST_ENV := MESA_SHADER_CACHE_DISABLE=true
+
 test: build build-asan
-	$(XVFB) ctest --test-dir $(BUILD) $(CTEST_ARGS)
-	ASAN_OPTIONS=detect_leaks=1 $(XVFB) ctest --test-dir $(ASAN_BUILD) $(CTEST_ARGS)
+	$(TEST_ENV) $(XVFB) ctest --test-dir $(BUILD) $(CTEST_ARGS)
+	$(TEST_ENV) ASAN_OPTIONS=detect_leaks=1 $(XVFB) ctest --test-dir $(ASAN_BUILD) $(CTEST_ARGS)
 	scripts/check-package
 
 bench: deps $(BENCH_BUILD)/build.ninja
