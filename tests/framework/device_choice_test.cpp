@@ -5,11 +5,6 @@
 
 namespace {
 
-D3DDISPLAYMODE Mode(UINT width, UINT height, UINT refresh, D3DFORMAT format = D3DFMT_X8R8G8B8)
-{
-    return D3DDISPLAYMODE{width, height, refresh, format};
-}
-
 class DeviceChoiceTest : public FrameworkTest {
 protected:
     void Enumerate()

@@ -12,11 +12,6 @@ static bool operator==(const D3DDISPLAYMODE& a, const D3DDISPLAYMODE& b)
 
 namespace {
 
-D3DDISPLAYMODE Mode(UINT width, UINT height, UINT refresh, D3DFORMAT format = D3DFMT_X8R8G8B8)
-{
-    return D3DDISPLAYMODE{width, height, refresh, format};
-}
-
 std::vector<D3DDISPLAYMODE> ModesOf(const AdapterRecord& adapter)
 {
     std::vector<D3DDISPLAYMODE> modes;

@@ -11,6 +11,11 @@
 #include <memory>
 #include <vector>
 
+inline D3DDISPLAYMODE Mode(UINT width, UINT height, UINT refresh, D3DFORMAT format = D3DFMT_X8R8G8B8)
+{
+    return D3DDISPLAYMODE{width, height, refresh, format};
+}
+
 // Adapters, modes and device kinds as a test describes them.
 class ScriptedDirect3D : public ComObject<IDirect3D9> {
 public:

@@ -40,11 +40,11 @@ protected:
     SaverApp app;
 };
 
-struct Rgb {
+struct Pixel {
     int r, g, b;
 };
 
-inline Rgb RgbOf(D3DCOLOR colour)
+inline Pixel PixelOf(D3DCOLOR colour)
 {
     return {int((colour >> 16) & 0xFF), int((colour >> 8) & 0xFF), int(colour & 0xFF)};
 }

@@ -228,7 +228,7 @@ TEST_F(RealFrame, RoomFillsThePictureAndTheCreatureIsTintedUntilTheUserHoldsIt)
     // The picture's centre is the creature's body. Tinted blue it is far
     // bluer than the same reflection drawn in white.
     auto blueness = [](D3DCOLOR c) {
-        Rgb rgb = RgbOf(c);
+        Pixel rgb = PixelOf(c);
         return (rgb.b + 1.0) / (std::max(rgb.r, rgb.g) + 1.0);
     };
     const size_t centre = 120 * 320 + 160;
@@ -246,7 +246,7 @@ TEST_F(RealFrame, StatisticsLineShowsInYellowAtTheTopLeftOnlyWhileShown)
         int count = 0;
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
-                Rgb c = RgbOf(pixels[size_t(y) * 320 + size_t(x)]);
+                Pixel c = PixelOf(pixels[size_t(y) * 320 + size_t(x)]);
                 count += c.r > 200 && c.g > 200 && c.b < 40;
             }
         return count;
@@ -302,7 +302,7 @@ TEST_F(RealFrame, MapDrawnOnceReflectsWhatTheMapOfEachFrameReflects)
                 continue;
             }
             ++creaturePixels;
-            const Rgb a = RgbOf(eachFrame[i]), b = RgbOf(once[i]);
+            const Pixel a = PixelOf(eachFrame[i]), b = PixelOf(once[i]);
             error += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
         }
         ASSERT_GT(creaturePixels, 10000u);

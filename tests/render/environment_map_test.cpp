@@ -136,7 +136,7 @@ TEST_F(EnvironmentMap, FacesShowTheRoomAsSeenFromItsCentre)
                         float t = 2.0f * (float(y) + 0.5f) / 256.0f - 1.0f;
                         float u, v;
                         onWall = c.wall.uv(FaceDirection(c.face, s, t), &u, &v);
-                        Rgb texel = RgbOf(face[size_t(y) * 256 + size_t(x)]);
+                        Pixel texel = PixelOf(face[size_t(y) * 256 + size_t(x)]);
                         rendered[0] += texel.r, rendered[1] += texel.g, rendered[2] += texel.b;
                         for (int k = 0; k < 3; ++k)
                             expected[k] += picture.At(u, v, k);

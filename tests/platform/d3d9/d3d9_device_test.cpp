@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr D3DCOLOR kRed = 0xFFFF0000;
-
 // ---- Creation --------------------------------------------------------------------------------
 
 struct CreateCase {
@@ -253,7 +251,7 @@ HRESULT WithManagedTexture(IDirect3DDevice9* device, const std::function<HRESULT
     return hr;
 }
 
-struct Vertex {
+struct BareVertex {
     float x, y, z;
 };
 
@@ -328,40 +326,40 @@ INSTANTIATE_TEST_SUITE_P(
                  }},
         LockCase{"IndexPastTheVertices", "IndexOutsideVertices",
                  [](IDirect3DDevice9* d) {
-                     const Vertex v[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+                     const BareVertex v[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
                      const uint16_t indices[3] = {0, 1, 3};
                      d->SetFVF(D3DFVF_XYZ);
                      return d->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 3, 1, indices, D3DFMT_INDEX16, v,
-                                                      sizeof(Vertex));
+                                                      sizeof(BareVertex));
                  }},
         LockCase{"StrideShorterThanTheFormat", "StrideTooSmall",
                  [](IDirect3DDevice9* d) {
-                     const Vertex v[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+                     const BareVertex v[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
                      d->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL);
-                     return d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof(Vertex));
+                     return d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof(BareVertex));
                  }},
         LockCase{"NoVertexFormat", "VertexFormatUnsupported",
                  [](IDirect3DDevice9* d) {
-                     const Vertex v[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+                     const BareVertex v[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
                      d->SetFVF(0);
-                     return d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof(Vertex));
+                     return d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof(BareVertex));
                  }},
         LockCase{"DrawPastTheVertexBuffer", "DrawPastBuffer",
                  [](IDirect3DDevice9* d) {
                      IDirect3DVertexBuffer9* b = nullptr;
-                     d->CreateVertexBuffer(3 * sizeof(Vertex), D3DUSAGE_DYNAMIC, 0, D3DPOOL_DEFAULT, &b, nullptr);
+                     d->CreateVertexBuffer(3 * sizeof(BareVertex), D3DUSAGE_DYNAMIC, 0, D3DPOOL_DEFAULT, &b, nullptr);
                      d->SetFVF(D3DFVF_XYZ);
-                     d->SetStreamSource(0, b, 0, sizeof(Vertex));
+                     d->SetStreamSource(0, b, 0, sizeof(BareVertex));
                      const HRESULT hr = d->DrawPrimitive(D3DPT_TRIANGLELIST, 1, 1);
                      b->Release();
                      return hr;
                  }},
         LockCase{"UnsupportedTextureOperation", "StateOutsideFixedFunction",
                  [](IDirect3DDevice9* d) {
-                     const Vertex v[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+                     const BareVertex v[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
                      d->SetFVF(D3DFVF_XYZ);
                      d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_DOTPRODUCT3);
-                     return d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof(Vertex));
+                     return d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof(BareVertex));
                  }},
         LockCase{"VertexShader", "ShadersNotEmulated",
                  [](IDirect3DDevice9* d) { return d->SetVertexShader(reinterpret_cast<IDirect3DVertexShader9*>(8)); }},

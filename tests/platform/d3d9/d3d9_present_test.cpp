@@ -10,14 +10,6 @@
 namespace {
 
 constexpr UINT kWindowSize = 128;  // DeviceTest's window
-constexpr D3DCOLOR kRed = 0xFFFF0000;
-constexpr D3DCOLOR kGreen = 0xFF00FF00;
-constexpr D3DCOLOR kBlue = 0xFF0000FF;
-
-struct ColourVertex {
-    float x, y, z;
-    D3DCOLOR colour;
-};
 
 // What the X server shows at (x, y) of the window.
 D3DCOLOR WindowPixel(HWND window, int x, int y)
@@ -54,7 +46,7 @@ TEST_P(PresentTest, WindowShowsTheBackBufferUpright)
     device->SetViewport(&lowerLeft);
     const ColourVertex quad[4] = {
         {-1, -1, 0.5f, kGreen}, {-1, 1, 0.5f, kGreen}, {1, -1, 0.5f, kGreen}, {1, 1, 0.5f, kGreen}};
-    device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+    device->SetFVF(kColourFvf);
     ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ColourVertex)), D3D_OK);
     ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
 

@@ -6,12 +6,6 @@
 
 namespace {
 
-constexpr D3DCOLOR kRed = 0xFFFF0000;
-constexpr D3DCOLOR kGreen = 0xFF00FF00;
-constexpr D3DCOLOR kBlue = 0xFF0000FF;
-constexpr D3DCOLOR kWhite = 0xFFFFFFFF;
-constexpr D3DCOLOR kBlack = 0xFF000000;
-
 struct RhwVertex {
     float x, y, z, rhw;
     D3DCOLOR diffuse;
@@ -19,18 +13,11 @@ struct RhwVertex {
 };
 constexpr DWORD kRhwFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
-struct ColourVertex {
-    float x, y, z;
-    D3DCOLOR diffuse;
-};
-constexpr DWORD kColourFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE;
-
 struct SheetVertex {
     float x, y, z;
     float nx, ny, nz;
     float u, v;
 };
-constexpr DWORD kSheetFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
 
 // A strip covering [left, right) x [top, bottom) in pixels, as the text is drawn.
 void DrawRhwRect(IDirect3DDevice9* device, float left, float top, float right, float bottom, D3DCOLOR colour,

@@ -6,11 +6,10 @@
 #include <cmath>
 #include <functional>
 
+#include "d3d9_test_support.h"
 #include "platform/d3d9/fixed_function_shader.h"
 
 namespace {
-
-constexpr DWORD kSheetFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
 
 DeviceState SceneState()
 {

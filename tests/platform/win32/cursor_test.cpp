@@ -4,7 +4,7 @@ using namespace win32_test;
 
 namespace {
 
-POINT XPointer()
+POINT PointerAsXdotoolSeesIt()
 {
     POINT point{-1, -1};
     std::string location = Shell("xdotool getmouselocation --shell");
@@ -19,7 +19,7 @@ POINT CursorPos()
     return point;
 }
 
-class Cursor : public WindowTest {
+class CursorTest : public WindowTest {
 protected:
     void TearDown() override
     {
@@ -28,20 +28,20 @@ protected:
     }
 };
 
-TEST_F(Cursor, SetCursorPosMovesTheRealPointer)
+TEST_F(CursorTest, SetCursorPosMovesTheRealPointer)
 {
     ASSERT_TRUE(SetCursorPos(321, 456));
     EXPECT_EQ(CursorPos().x, 321);
     EXPECT_EQ(CursorPos().y, 456);
-    EXPECT_EQ(XPointer().x, 321);
-    EXPECT_EQ(XPointer().y, 456);
+    EXPECT_EQ(PointerAsXdotoolSeesIt().x, 321);
+    EXPECT_EQ(PointerAsXdotoolSeesIt().y, 456);
     Shell("xdotool mousemove 12 34");
     EXPECT_EQ(CursorPos().x, 12);
     EXPECT_EQ(CursorPos().y, 34);
     EXPECT_FALSE(GetCursorPos(nullptr));
 }
 
-TEST_F(Cursor, ScreenAndClientCoordinatesConvertBothWays)
+TEST_F(CursorTest, ScreenAndClientCoordinatesConvertBothWays)
 {
     HWND window = Create(WS_POPUP | WS_VISIBLE, 200, 150, 300, 200);
     ASSERT_NE(window, nullptr);
@@ -56,7 +56,7 @@ TEST_F(Cursor, ScreenAndClientCoordinatesConvertBothWays)
     EXPECT_FALSE(ScreenToClient(reinterpret_cast<HWND>(uintptr_t{0x7ffffff0}), &point));
 }
 
-TEST_F(Cursor, ClipCursorConfinesThePointerAndNullReleasesIt)
+TEST_F(CursorTest, ClipCursorConfinesThePointerAndNullReleasesIt)
 {
     HWND window = CreateFocused(WS_POPUP | WS_VISIBLE, 0, 0, 600, 500);
     ASSERT_NE(window, nullptr);
@@ -73,8 +73,8 @@ TEST_F(Cursor, ClipCursorConfinesThePointerAndNullReleasesIt)
     const Case cases[] = {{500, 400, {299, 249}}, {10, 10, {100, 100}}, {200, 200, {200, 200}}};
     for (const Case& each : cases) {
         Shell("xdotool mousemove " + std::to_string(each.x) + " " + std::to_string(each.y));
-        EXPECT_EQ(XPointer().x, each.expected.x) << each.x;
-        EXPECT_EQ(XPointer().y, each.expected.y) << each.y;
+        EXPECT_EQ(PointerAsXdotoolSeesIt().x, each.expected.x) << each.x;
+        EXPECT_EQ(PointerAsXdotoolSeesIt().y, each.expected.y) << each.y;
     }
     SetCursorPos(0, 0);
     EXPECT_EQ(CursorPos().x, 100);
@@ -87,11 +87,11 @@ TEST_F(Cursor, ClipCursorConfinesThePointerAndNullReleasesIt)
 
     ASSERT_TRUE(ClipCursor(nullptr));
     Shell("xdotool mousemove 500 400");
-    EXPECT_EQ(XPointer().x, 500);
-    EXPECT_EQ(XPointer().y, 400);
+    EXPECT_EQ(PointerAsXdotoolSeesIt().x, 500);
+    EXPECT_EQ(PointerAsXdotoolSeesIt().y, 400);
 }
 
-TEST_F(Cursor, ShowCursorKeepsADisplayCount)
+TEST_F(CursorTest, ShowCursorKeepsADisplayCount)
 {
     EXPECT_EQ(ShowCursor(FALSE), -1);
     EXPECT_EQ(ShowCursor(FALSE), -2);
