@@ -5,6 +5,43 @@ if(QUIB_WERROR)
   list(APPEND QUIB_WARNINGS -Werror)
 endif()
 
+# What an #include line looks like when it brings in X11's headers, directly
+# or through a header of ours (EGL's include X11's too). Their macros (None,
+# Always, Bool...) would break the next file of a batch, or this one's own
+# names that follow.
+set(QUIB_X11_INCLUDE "#include <(X11|EGL)/")
+file(GLOB_RECURSE quib_headers ${PROJECT_SOURCE_DIR}/src/*.h ${PROJECT_SOURCE_DIR}/tests/*.h)
+set(more TRUE)
+while(more)
+  set(more FALSE)
+  foreach(header ${quib_headers})
+    file(STRINGS ${header} hit REGEX "${QUIB_X11_INCLUDE}" LIMIT_COUNT 1)
+    if(hit)
+      list(REMOVE_ITEM quib_headers ${header})
+      get_filename_component(name ${header} NAME)
+      string(REPLACE "." "\\." name ${name})
+      string(APPEND QUIB_X11_INCLUDE "|#include \"([^\"]*/)?${name}\"")
+      set(more TRUE)
+    endif()
+  endforeach()
+endwhile()
+
+# quib_build_in_batches(<target>)
+# Compiles a few of the target's files in one compiler run, so that the
+# headers they share (GoogleTest's, SDL's, the standard library's) are read
+# once per batch rather than once per file: most of what a file costs. Files
+# that bring in X11's headers are compiled alone.
+function(quib_build_in_batches target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  get_target_property(sources ${target} SOURCES)
+  foreach(source ${sources})
+    file(STRINGS ${source} x11_include REGEX "${QUIB_X11_INCLUDE}" LIMIT_COUNT 1)
+    if(x11_include)
+      set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 # quib_library(<name> [SOURCES <files>...] [EXCLUDE <files>...] [DEPS <targets>...])
 # One static library per source folder, built from every .cpp in it. A folder
 # whose pure part must link nothing of the rest names that part's SOURCES in
@@ -20,6 +57,7 @@ function(quib_library name)
     endforeach()
   endif()
   add_library(${name} STATIC ${sources})
+  quib_build_in_batches(${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(${name} PRIVATE ${QUIB_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
@@ -34,19 +72,8 @@ endfunction()
 function(quib_test_folder name)
   cmake_parse_arguments(ARG "DISPLAY" "" "LIBS;OWN_PROCESS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  # GoogleTest's headers are most of what a test file costs to compile, so a
-  # few test files share each compiler run. Files that include X11's headers go
-  # last: its macros (None, Always, Bool...) would break the files after them.
-  set(x11_sources "")
-  foreach(source ${sources})
-    file(STRINGS ${source} x11_include REGEX "#include [<\"](X11/|test_display\\.h)" LIMIT_COUNT 1)
-    if(x11_include)
-      list(APPEND x11_sources ${source})
-    endif()
-  endforeach()
-  list(REMOVE_ITEM sources ${x11_sources})
-  add_executable(${name} ${sources} ${x11_sources})
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  add_executable(${name} ${sources})
+  quib_build_in_batches(${name})
   target_compile_options(${name} PRIVATE ${QUIB_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)

@@ -10,19 +10,12 @@ namespace {
 
 constexpr double kDegrees = 0.017453292;
 
-// The camera's draws are wide: each shot value is worked out in double and
-// rounded once when stored.
-double UnitRandom()
-{
-    return SceneRand() / 32767.0;
-}
-
 void CutToWideShot(SceneState& scene, const Vec3& follow)
 {
     const float x = follow.x, z = follow.z;
     scene.shotKind = 1;
     scene.shotTimer = 0.0f;
-    scene.shotDuration = static_cast<float>(4.0 + 2.0 * UnitRandom());
+    scene.shotDuration = static_cast<float>(4.0 + 2.0 * SceneUnitRandom());
     // Later rules override earlier ones.
     if (x / 2.0f < z && -x / 2.0f < z) {
         scene.cameraEye.x = x;
@@ -41,7 +34,7 @@ void CutToWideShot(SceneState& scene, const Vec3& follow)
         scene.cameraEye.z = z;
     }
     scene.cameraEye.y = follow.y;
-    scene.shotFov = static_cast<float>(0.43633232 + 20.0 * UnitRandom() * kDegrees);
+    scene.shotFov = static_cast<float>(0.43633232 + 20.0 * SceneUnitRandom() * kDegrees);
 }
 
 void CutToTelephotoShot(SceneState& scene, const Vec3& follow)
@@ -49,8 +42,8 @@ void CutToTelephotoShot(SceneState& scene, const Vec3& follow)
     const float x = follow.x, y = follow.y, z = follow.z;
     scene.shotKind = 0;
     scene.shotTimer = 0.0f;
-    scene.shotDuration = static_cast<float>(8.0 + 4.0 * UnitRandom());
-    scene.shotFov = static_cast<float>((7.0 + 5.0 * UnitRandom()) * kDegrees);
+    scene.shotDuration = static_cast<float>(8.0 + 4.0 * SceneUnitRandom());
+    scene.shotFov = static_cast<float>((7.0 + 5.0 * SceneUnitRandom()) * kDegrees);
 
     // The eye stands on the side of the farther pole; a tie takes (-50, 0, 0).
     const Vec3 level(x, 0.0f, z);
@@ -95,9 +88,9 @@ void InitFirstDraw(SceneState& scene)
     if (scene.frameFov != 0.0f)
         return;
     scene.frameFov = scene.shotFov;
-    scene.shotDuration = static_cast<float>(13.0 + 4.0 * UnitRandom());
-    scene.cameraEye.y = static_cast<float>(30.0 + 70.0 * (2.0 * UnitRandom() - 1.0));
-    const double a = 180.0 * UnitRandom() * kDegrees;
+    scene.shotDuration = static_cast<float>(13.0 + 4.0 * SceneUnitRandom());
+    scene.cameraEye.y = static_cast<float>(30.0 + 70.0 * (2.0 * SceneUnitRandom() - 1.0));
+    const double a = 180.0 * SceneUnitRandom() * kDegrees;
     scene.cameraEye.x = static_cast<float>(120.0 * std::cos(a));
     scene.cameraEye.z = static_cast<float>(120.0 * std::sin(a));
     InitColourOnFirstDraw(scene);

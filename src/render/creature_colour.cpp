@@ -3,15 +3,6 @@
 #include "scene/scene_random.h"
 #include "scene/scene_state.h"
 
-namespace {
-
-double UnitRandom()
-{
-    return SceneRand() / 32767.0;
-}
-
-}  // namespace
-
 void HsvToRgb(HsvColour& colour)
 {
     const double h = colour.h, s = colour.s, v = colour.v;
@@ -62,7 +53,7 @@ void HsvToRgb(HsvColour& colour)
 
 void InitColourOnFirstDraw(SceneState& scene)
 {
-    scene.creatureHue = 0.1 + 359.8 * UnitRandom();
+    scene.creatureHue = 0.1 + 359.8 * SceneUnitRandom();
     scene.creatureSaturation = scene.saturationTarget;
 }
 
@@ -76,11 +67,11 @@ void UpdateCreatureColour(SceneState& scene)
             scene.huePhaseLength = 3.0f;
         } else {
             scene.saturationTarget = 0.8;
-            scene.creatureHue = scene.creatureHue + 50.0 + 100.0 * UnitRandom();
+            scene.creatureHue = scene.creatureHue + 50.0 + 100.0 * SceneUnitRandom();
             if (scene.creatureHue > 360.0)
                 scene.creatureHue -= 360.0;
             scene.hueTimer = 0.0f;
-            scene.huePhaseLength = static_cast<float>(10.0 + 20.0 * UnitRandom());
+            scene.huePhaseLength = static_cast<float>(10.0 + 20.0 * SceneUnitRandom());
         }
     }
     if (scene.saturationTarget < 0.5) {

@@ -8,7 +8,6 @@
 namespace {
 
 constexpr float kColumnAngleStep = 0.17453292f;  // 10 degrees
-constexpr float kBottomDepthRatio = 0.7f;
 constexpr float kForkStartDepth = 20.0f;
 
 int VertexIndex(int ring, int column)

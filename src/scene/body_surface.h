@@ -18,7 +18,8 @@ struct Profile {
     ProfileKey keys[4];
 };
 
-// Height above the centreline; below it the body is 0.7 times as deep.
+// Height above the centreline; below it the body is kBottomDepthRatio times as deep.
+inline constexpr float kBottomDepthRatio = 0.7f;
 inline constexpr Profile heightProfile{
     {{0.0f, 0.0f, 0.0f, 4.0f}, {9.0f, 3.0f, 13.0f, 0.0f}, {21.0f, 0.96f, 4.0f, 0.0f}, {25.0f, 3.45f, 5.0f, 2.0f}}};
 

@@ -5,7 +5,6 @@
 namespace {
 
 constexpr float kHalfPi = 1.5707964f;
-constexpr float kBottomDepthRatio = 0.7f;
 constexpr int kSlicesPerArc = 8;
 
 // Lateral area of each slice: the height sum is scaled, then the addend

@@ -11,3 +11,10 @@ void SeedSceneRandom(uint32_t seed);
 
 // Next value in 0..32767.
 int SceneRand();
+
+// The next value as a fraction in [0, 1], worked out in double: the camera's
+// and the colour's draws are rounded once, when they are stored.
+inline double SceneUnitRandom()
+{
+    return SceneRand() / 32767.0;
+}

@@ -65,3 +65,11 @@ bool ParseCommandLine(const char* text)
     }
     return false;
 }
+
+std::string Joined(const std::vector<std::string>& args)
+{
+    std::string line;
+    for (size_t i = 0; i < args.size(); ++i)
+        line += (i > 0 ? " " : "") + args[i];
+    return line;
+}

@@ -6,6 +6,7 @@
 #include "platform/win32/win_types.h"
 
 #include <string>
+#include <vector>
 
 enum class SaverMode : int32_t {
     Configure = 0,
@@ -24,3 +25,6 @@ extern HWND parentWindow;
 bool ParseCommandLine(const char* text);
 // True when the text holds one of the sixteen switches anywhere.
 bool NamesSaverMode(const char* text);
+
+// The arguments as one command line, separated by single spaces.
+std::string Joined(const std::vector<std::string>& args);

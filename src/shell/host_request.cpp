@@ -19,14 +19,6 @@ bool Has(const std::vector<std::string>& args, const std::string& word)
     return Find(args, word) != args.end();
 }
 
-std::string Joined(const std::vector<std::string>& args)
-{
-    std::string line;
-    for (size_t i = 0; i < args.size(); ++i)
-        line += (i > 0 ? " " : "") + args[i];
-    return line;
-}
-
 HostRequest ForWindowText(const std::string& source, const std::string& text)
 {
     HostRequest request;

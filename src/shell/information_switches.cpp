@@ -54,14 +54,6 @@ bool Known(const std::string& option)
     return false;
 }
 
-std::string Joined(const std::vector<std::string>& args)
-{
-    std::string line;
-    for (size_t i = 0; i < args.size(); ++i)
-        line += (i > 0 ? " " : "") + args[i];
-    return line;
-}
-
 // Buffered output meets a full disk or a closed descriptor only when flushed.
 int Flushed(std::FILE* out, std::FILE* errors)
 {

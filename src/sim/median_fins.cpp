@@ -9,11 +9,6 @@ namespace {
 
 constexpr float kRake = 1.0471976f;  // 60 degrees
 
-const Vec3& At(const SheetVertex* half, int ring, int column)
-{
-    return half[ring * kSheetColumns + column].position;
-}
-
 // A degenerate body surface shows up as a direction that is not unit length.
 Vec3 CheckedUnit(const Vec3& v)
 {

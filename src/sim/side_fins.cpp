@@ -13,11 +13,6 @@ constexpr float kSpreadAngle = 1.7278759f;  // 99 degrees
 constexpr float kTenthDegree = 0.0017453292f;
 constexpr int kRootRing = 14;
 
-const Vec3& At(const SheetVertex* half, int ring, int column)
-{
-    return half[ring * kSheetColumns + column].position;
-}
-
 struct Fin {
     float& angle;
     float& rate;

@@ -35,6 +35,12 @@ inline Vec3 Unit(const Vec3& v)
 // Uniform draw in [0, 1] from the scene's generator.
 float UnitRandom();
 
+// Position of a body-sheet vertex by ring and column.
+inline const Vec3& At(const SheetVertex* half, int ring, int column)
+{
+    return half[ring * kSheetColumns + column].position;
+}
+
 void MoveWanderTarget(SceneState& scene);                               // stage 2
 void ReadPointerActivity(SceneState& scene, StepLocals& locals);        // stage 3
 void RunBehaviour(SceneState& scene);                                   // stage 4

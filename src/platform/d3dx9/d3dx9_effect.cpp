@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <strings.h>
 #include <vector>
 
 #include "platform/d3dx9/d3dx9.h"
@@ -82,11 +81,6 @@ const std::vector<StateInfo>& StateTable()
         {"VertexShaderConstant4", StateTarget::ShaderConstant, 0, {}},
     };
     return table;
-}
-
-bool SameNoCase(const std::string& a, const char* b)
-{
-    return strcasecmp(a.c_str(), b) == 0;
 }
 
 // One device call of a pass.
@@ -185,15 +179,6 @@ bool CompileState(const EffectText& text, const EffectStateAssignment& assignmen
     }
     *error = AtLine(assignment, "'" + assignment.state + "' cannot be set to '" + value.text + "'");
     return false;
-}
-
-template <typename T>
-void ReleaseAndClear(T** object)
-{
-    if (*object != nullptr) {
-        (*object)->Release();
-        *object = nullptr;
-    }
 }
 
 // True for textures that live in the default pool and so must be let go before a reset.

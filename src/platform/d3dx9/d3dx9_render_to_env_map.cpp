@@ -7,15 +7,6 @@
 
 namespace {
 
-template <typename T>
-void ReleaseAndClear(T** object)
-{
-    if (*object != nullptr) {
-        (*object)->Release();
-        *object = nullptr;
-    }
-}
-
 class RenderToEnvMap final : public ComObject<ID3DXRenderToEnvMap> {
 public:
     RenderToEnvMap(IDirect3DDevice9* targetDevice, const D3DXRTE_DESC& description)

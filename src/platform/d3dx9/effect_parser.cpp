@@ -3,12 +3,12 @@
 #include <cctype>
 #include <strings.h>
 
-namespace {
-
 bool SameNoCase(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
+
+namespace {
 
 bool IsNameStart(char c)
 {

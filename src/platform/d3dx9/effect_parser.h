@@ -55,5 +55,8 @@ struct EffectText {
     const EffectTechniqueText* FindTechnique(std::string_view name) const;
 };
 
+// Names in effect text are not case sensitive.
+bool SameNoCase(std::string_view a, std::string_view b);
+
 // False on malformed text, with "line N: what was wrong" in *error.
 bool ParseEffectText(std::string_view text, EffectText* effect, std::string* error);

@@ -35,3 +35,13 @@ public:
 private:
     ULONG refCount = 1;
 };
+
+// Releases *object if it is held and forgets it.
+template <typename T>
+void ReleaseAndClear(T** object)
+{
+    if (*object != nullptr) {
+        (*object)->Release();
+        *object = nullptr;
+    }
+}
