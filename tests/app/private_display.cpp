@@ -17,19 +17,22 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-// One dummy output drives each monitor; the second is switched on with xrandr.
-constexpr char twoMonitorConfig[] = R"(Section "Device"
-  Identifier "dummy"
-  Driver "dummy"
-  VideoRam 131072
-EndSection
-Section "Monitor"
+// The 800x600 monitor of every configuration below.
+constexpr char monitorSection[] = R"(Section "Monitor"
   Identifier "monitor"
   HorizSync 5.0-1000.0
   VertRefresh 5.0-200.0
   Modeline "800x600" 40.00 800 840 968 1056 600 601 605 628 +hsync +vsync
 EndSection
-Section "Screen"
+)";
+
+// One dummy output drives each monitor; the second is switched on with xrandr.
+const std::string twoMonitorConfig = std::string(R"(Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam 131072
+EndSection
+)") + monitorSection + R"(Section "Screen"
   Identifier "screen"
   Device "dummy"
   Monitor "monitor"
@@ -44,7 +47,7 @@ EndSection
 
 // Two screens of one dummy driver each, joined into one screen by Xinerama,
 // which leaves RandR out.
-constexpr char xineramaConfig[] = R"(Section "ServerFlags"
+const std::string xineramaConfig = std::string(R"(Section "ServerFlags"
   Option "Xinerama" "true"
 EndSection
 Section "Device"
@@ -57,13 +60,7 @@ Section "Device"
   Driver "dummy"
   VideoRam 65536
 EndSection
-Section "Monitor"
-  Identifier "monitor"
-  HorizSync 5.0-1000.0
-  VertRefresh 5.0-200.0
-  Modeline "800x600" 40.00 800 840 968 1056 600 601 605 628 +hsync +vsync
-EndSection
-Section "Screen"
+)") + monitorSection + R"(Section "Screen"
   Identifier "left"
   Device "dummy0"
   Monitor "monitor"

@@ -9,17 +9,28 @@
 #include "platform/win32/debug_log.h"
 #include "platform/win32/out_of_memory.h"
 
+namespace {
+
+// Both sides of a texture or surface present and within what the driver takes.
+HRESULT SizeFits(UINT Width, UINT Height, UINT maxSize)
+{
+    REFUSE_IF(Width == 0, D3DERR_INVALIDCALL, TextureSizeZero, Width, Height);
+    REFUSE_IF(Height == 0, D3DERR_INVALIDCALL, TextureSizeZero, Width, Height);
+    REFUSE_IF(Width > maxSize, D3DERR_INVALIDCALL, TextureTooLarge, Width, maxSize);
+    REFUSE_IF(Height > maxSize, D3DERR_INVALIDCALL, TextureTooLarge, Height, maxSize);
+    return D3D_OK;
+}
+
+}  // namespace
+
 HRESULT D3D9Device::CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
                                   IDirect3DTexture9** ppTexture, HANDLE* pSharedHandle)
 {
     REFUSE_IF(!ppTexture, D3DERR_INVALIDCALL, NoTextureOut);
     *ppTexture = nullptr;
-    const UINT maxSize = d3d->MaxTextureSize();
     REFUSE_IF(pSharedHandle, D3DERR_INVALIDCALL, SharedHandleNotEmulated);
-    REFUSE_IF(Width == 0, D3DERR_INVALIDCALL, TextureSizeZero, Width, Height);
-    REFUSE_IF(Height == 0, D3DERR_INVALIDCALL, TextureSizeZero, Width, Height);
-    REFUSE_IF(Width > maxSize, D3DERR_INVALIDCALL, TextureTooLarge, Width, maxSize);
-    REFUSE_IF(Height > maxSize, D3DERR_INVALIDCALL, TextureTooLarge, Height, maxSize);
+    if (const HRESULT refused = SizeFits(Width, Height, d3d->MaxTextureSize()); FAILED(refused))
+        return refused;
     REFUSE_IF(Usage & ~(D3DUSAGE_RENDERTARGET | D3DUSAGE_DYNAMIC), D3DERR_INVALIDCALL, TextureUsageUnsupported, Usage);
     const bool isRenderTarget = (Usage & D3DUSAGE_RENDERTARGET) != 0;
     REFUSE_IF(isRenderTarget && !IsRenderTargetFormat(Format), D3DERR_INVALIDCALL, TargetFormatUnsupported, Format);
@@ -93,12 +104,9 @@ HRESULT D3D9Device::CreateDepthStencilSurface(UINT Width, UINT Height, D3DFORMAT
 {
     REFUSE_IF(!ppSurface, D3DERR_INVALIDCALL, NoSurfaceOut);
     *ppSurface = nullptr;
-    const UINT maxSize = d3d->MaxTextureSize();
     REFUSE_IF(pSharedHandle, D3DERR_INVALIDCALL, SharedHandleNotEmulated);
-    REFUSE_IF(Width == 0, D3DERR_INVALIDCALL, TextureSizeZero, Width, Height);
-    REFUSE_IF(Height == 0, D3DERR_INVALIDCALL, TextureSizeZero, Width, Height);
-    REFUSE_IF(Width > maxSize, D3DERR_INVALIDCALL, TextureTooLarge, Width, maxSize);
-    REFUSE_IF(Height > maxSize, D3DERR_INVALIDCALL, TextureTooLarge, Height, maxSize);
+    if (const HRESULT refused = SizeFits(Width, Height, d3d->MaxTextureSize()); FAILED(refused))
+        return refused;
     REFUSE_IF(!IsDepthStencilFormat(Format), D3DERR_INVALIDCALL, DepthFormatUnsupported, Format);
     REFUSE_IF(MultiSample != D3DMULTISAMPLE_NONE, D3DERR_INVALIDCALL, Multisampled, MultiSample);
     return OutOfMemoryAs(E_OUTOFMEMORY, [&] {

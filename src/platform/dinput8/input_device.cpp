@@ -77,29 +77,33 @@ DWORD* InputDevice::Setting(REFGUID property)
     return nullptr;
 }
 
-HRESULT InputDevice::GetProperty(REFGUID property, LPDIPROPHEADER header)
+HRESULT InputDevice::PropertySetting(REFGUID property, LPCDIPROPHEADER header, DWORD** setting)
 {
     REFUSE_IF(header == nullptr, DIERR_INVALIDPARAM, NoPropertyHeader);
     REFUSE_IF(!IsWholeDeviceDword(header), DIERR_INVALIDPARAM, PropertyNotOneDword, header->dwSize,
               header->dwHeaderSize);
     REFUSE_IF(header->dwHow != DIPH_DEVICE, DIERR_UNSUPPORTED, PropertyNotOfDevice, header->dwHow);
     REFUSE_IF(header->dwObj != 0, DIERR_UNSUPPORTED, PropertyOfObject, header->dwObj);
-    const DWORD* setting = Setting(property);
-    REFUSE_IF(setting == nullptr, DIERR_UNSUPPORTED, PropertyUnknown);
+    *setting = Setting(property);
+    REFUSE_IF(*setting == nullptr, DIERR_UNSUPPORTED, PropertyUnknown);
+    return DI_OK;
+}
+
+HRESULT InputDevice::GetProperty(REFGUID property, LPDIPROPHEADER header)
+{
+    DWORD* setting = nullptr;
+    if (const HRESULT refused = PropertySetting(property, header, &setting); FAILED(refused))
+        return refused;
     reinterpret_cast<DIPROPDWORD*>(header)->dwData = *setting;
     return DI_OK;
 }
 
 HRESULT InputDevice::SetProperty(REFGUID property, LPCDIPROPHEADER header)
 {
-    REFUSE_IF(header == nullptr, DIERR_INVALIDPARAM, NoPropertyHeader);
-    REFUSE_IF(!IsWholeDeviceDword(header), DIERR_INVALIDPARAM, PropertyNotOneDword, header->dwSize,
-              header->dwHeaderSize);
-    REFUSE_IF(header->dwHow != DIPH_DEVICE, DIERR_UNSUPPORTED, PropertyNotOfDevice, header->dwHow);
-    REFUSE_IF(header->dwObj != 0, DIERR_UNSUPPORTED, PropertyOfObject, header->dwObj);
+    DWORD* target = nullptr;
+    if (const HRESULT refused = PropertySetting(property, header, &target); FAILED(refused))
+        return refused;
     const DWORD value = reinterpret_cast<const DIPROPDWORD*>(header)->dwData;
-    DWORD* target = Setting(property);
-    REFUSE_IF(target == nullptr, DIERR_UNSUPPORTED, PropertyUnknown);
     REFUSE_IF(value > kFullRange, DIERR_INVALIDPARAM, PropertyValueOutOfRange, value);
     *target = value;
     // A keyboard has no axes for the value to apply to.

@@ -23,6 +23,9 @@ public:
 private:
     // The setting a property names, or null for one the device does not keep.
     DWORD* Setting(REFGUID property);
+    // The setting a property call names, once its header has passed the
+    // checks GetProperty and SetProperty share.
+    HRESULT PropertySetting(REFGUID property, LPCDIPROPHEADER header, DWORD** setting);
     ~InputDevice() override = default;
 
     DeviceDescription description;

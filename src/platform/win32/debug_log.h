@@ -26,7 +26,7 @@ void LogLineOnce(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // REFUSE_IF(condition, code, Id, values...) returns `code` from the calling
 // function when `condition` holds, after logging the call, the stable name
 // Id, the condition as written and each value named after it:
-//   quib: CreateTexture refused (0x8876086C, TextureTooLarge): Width > maxSize [Width = 9000, maxSize = 8192]
+//   quib: CreateTexture refused (0x8876086C, MoreLevelsThanChain): Levels > fullChain [Levels = 12, fullChain = 9]
 // The message is the check itself, so the two cannot drift apart. Each
 // refusal checks one thing, so that its name says which. Tests read the name
 // of the thread's last refusal with LastRefusal().

@@ -56,20 +56,26 @@ inline std::vector<unsigned char> EncodePng(unsigned width, unsigned height, con
         unsigned char* out = rows[y].data();
         for (unsigned x = 0; x < width; ++x) {
             const uint32_t rgb = pixel(x, y);
-            std::vector<unsigned> values;
-            if (options.colourType == PNG_COLOR_TYPE_PALETTE)
-                values = {paletteIndex(rgb)};
-            else if (grey)
-                values = {rgb & 0xFF};
-            else
-                values = {rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF};
+            // A fixed array, not a vector: pictures of tens of millions of
+            // pixels are made in the sanitizer build too.
+            unsigned values[4];
+            unsigned count = 0;
+            if (options.colourType == PNG_COLOR_TYPE_PALETTE) {
+                values[count++] = paletteIndex(rgb);
+            } else if (grey) {
+                values[count++] = rgb & 0xFF;
+            } else {
+                values[count++] = rgb >> 16 & 0xFF;
+                values[count++] = rgb >> 8 & 0xFF;
+                values[count++] = rgb & 0xFF;
+            }
             if (alpha)
-                values.push_back(options.alpha);
-            for (unsigned value : values) {
+                values[count++] = options.alpha;
+            for (unsigned i = 0; i < count; ++i) {
                 // 8-bit v widens to 16-bit v * 257, the same fraction of full scale.
                 if (sampleBytes == 2)
-                    *out++ = static_cast<unsigned char>(value);
-                *out++ = static_cast<unsigned char>(value);
+                    *out++ = static_cast<unsigned char>(values[i]);
+                *out++ = static_cast<unsigned char>(values[i]);
             }
         }
     }
