@@ -1,6 +1,7 @@
 // The leak check that ends every sanitizer run survives the threads of a
 // library opened at run time, whatever addresses their TLS blocks get.
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <barrier>
@@ -8,8 +9,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include "win32_test_support.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
