@@ -81,4 +81,15 @@ extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libdbus-1.so\n";
 }
+
+// GCC 12's runtime sizes a dynamic TLS block that starts 16 bytes past a page
+// boundary from the header glibc 2.19 put before it. Today's glibc has none, so
+// it reads its own allocation header as the block's range, and the leak check
+// crashes scanning it (the GL driver's blocks come from malloc). Without the
+// interception such blocks are kept as ld.so's allocations, and what they hold
+// is still scanned.
+extern "C" const char* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
 #endif
