@@ -10,7 +10,9 @@ BUILD      := build
 ASAN_BUILD := build-asan
 BENCH_BUILD:= build-release
 JOBS       ?= $(shell nproc)
-XVFB       := xvfb-run -a -s "-screen 0 1280x1024x24"
+# -noreset: a server that resets as its last client leaves refuses the next
+# one that connects during the reset (a test's second case, say).
+XVFB       := xvfb-run -a -s "-screen 0 1280x1024x24 -noreset"
 CTEST_ARGS := --output-on-failure -j $(JOBS)
 PREFIX     ?= /usr/local
 DESTDIR    ?=

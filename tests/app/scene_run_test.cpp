@@ -29,7 +29,11 @@ protected:
         ASSERT_NE(display, nullptr);
         Xdotool("mousemove 100 100");
     }
-    void TearDown() override { XCloseDisplay(display); }
+    void TearDown() override
+    {
+        if (display != nullptr)
+            XCloseDisplay(display);
+    }
 
     // Counts the pixels of a screen rectangle that pass the test.
     int Count(int x, int y, int width, int height, const std::function<bool(Pixel)>& test)
