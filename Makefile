@@ -64,8 +64,7 @@ uninstall: program
 deb: deps
 	dpkg-buildpackage -us -uc -b
 
-# The tests leave no shader cache in the home folder; and its writer thread,
-# still busy as a test ends, can crash LeakSanitizer's check at exit.
+# The tests leave no shader cache in the home folder.
 TEST_ENV := MESA_SHADER_CACHE_DISABLE=true
 
 test: build build-asan
